@@ -1,0 +1,11 @@
+#pragma once
+#include "codes/code_kind.h"
+#include "platform/stream.h"
+
+namespace zemu::codes {
+
+// Decides the code of an input from its first bytes (at most 16385 are
+// read); answers CODE_JIS to CODE_UNICODE_BE, never CODE_AUTO.
+CodeKind detect_code(platform::Stream& input);
+
+}  // namespace zemu::codes

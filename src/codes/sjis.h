@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace zemu {
+
+// A byte 0x81-0x9F or 0xE0-0xFC opens a two-byte Shift_JIS character; the
+// byte after it is its second byte, whatever its value.
+inline bool is_sjis_lead(uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// First and last place of the one-byte character c in a zero-terminated
+// text, searched by Shift_JIS characters; nullptr when it is not there.
+inline const char* sjis_find(const char* text, char c) {
+    for (const char* p = text; *p; ++p) {
+        if (*p == c) return p;
+        if (is_sjis_lead(static_cast<uint8_t>(*p)) && p[1]) ++p;
+    }
+    return nullptr;
+}
+
+inline const char* sjis_find_last(const char* text, char c) {
+    const char* found = nullptr;
+    for (const char* p = text; *p; ++p) {
+        if (*p == c) found = p;
+        if (is_sjis_lead(static_cast<uint8_t>(*p)) && p[1]) ++p;
+    }
+    return found;
+}
+
+}  // namespace zemu

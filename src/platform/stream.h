@@ -1,0 +1,68 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace zemu::platform {
+
+// The buffered byte stream under every file of a job. A window of the file
+// lives in the buffer; short backward seeks (the writer's take-backs, the
+// scanner's put-back) move inside it without a system call, because a
+// slide of the window keeps the last STREAM_KEEP bytes before the position.
+// Reads and writes are inline byte operations; only refills and flushes
+// leave the header. Memory is the buffer, whatever the file's size.
+constexpr uint32_t STREAM_BUF_SIZE = 1u << 16;
+constexpr uint32_t STREAM_KEEP = 4096;
+
+enum class StreamMode : uint8_t {
+    CLOSED,
+    RANDOM,  // a regular file: positioned reads and writes, seeks, truncation
+    APPEND,  // an output that is only ever appended to (may be a pipe)
+};
+
+using FilePos = int64_t;
+
+struct Stream {
+    int fd = -1;
+    StreamMode mode = StreamMode::CLOSED;
+    FilePos base = 0;   // file offset of buf[0]
+    uint32_t len = 0;   // bytes of buf that hold file content
+    uint32_t cur = 0;   // the position, as an index into buf
+    uint32_t dirty_from = STREAM_BUF_SIZE;  // buf[dirty_from, len) not yet written out
+    const char* name = "";  // how errors name the file
+    std::array<uint8_t, STREAM_BUF_SIZE> buf;
+};
+
+int refill_and_get(Stream& s);
+void slide_for_write(Stream& s);
+
+// One byte, or -1 at the end of the file. A read error ends the run.
+inline int get_byte(Stream& s) {
+    if (s.cur < s.len) return s.buf[s.cur++];
+    return refill_and_get(s);
+}
+
+inline void put_byte(Stream& s, uint8_t b) {
+    if (s.cur == STREAM_BUF_SIZE) slide_for_write(s);
+    if (s.cur < s.dirty_from) s.dirty_from = s.cur;
+    s.buf[s.cur++] = b;
+    if (s.cur > s.len) s.len = s.cur;
+}
+
+inline FilePos tell(const Stream& s) { return s.base + s.cur; }
+
+void put_bytes(Stream& s, const void* data, uint32_t n);
+void seek(Stream& s, FilePos pos);
+inline void rewind(Stream& s) { seek(s, 0); }
+void seek_end(Stream& s);
+// Writes out what the buffer holds; a failed write ends the run.
+void flush(Stream& s);
+// Cuts the file at the position.
+void truncate_here(Stream& s);
+
+// Binds a stream to an open descriptor. The name is kept by pointer.
+void attach(Stream& s, int fd, StreamMode mode, const char* name);
+// Flushes and closes the descriptor (standard streams are only flushed and
+// detached). A failed flush or close ends the run.
+void close(Stream& s);
+
+}  // namespace zemu::platform

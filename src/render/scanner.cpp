@@ -1,0 +1,168 @@
+#include "render/scanner.h"
+
+#include <cstring>
+
+#include "driver/options.h"
+#include "render/entities.h"
+#include "render/tags.h"
+#include "render/writer.h"
+
+namespace zemu::render {
+
+namespace {
+
+using platform::get_byte;
+
+inline int next_byte() { return get_byte(work_file1); }
+
+// A comment runs to the first "-" directly followed by ">"; the "-" of the
+// opening "!-" is not counted.
+void skip_comment() {
+    int prev = 0;
+    for (int c; (c = next_byte()) >= 0 && c != 0xFF; prev = c)
+        if (prev == '-' && c == '>') return;
+}
+
+// The rest of a META tag, up to a ">" outside a quoted value. A double
+// quote opens a value only after a blank or "=".
+void skip_tag() {
+    int prev = 'A';
+    bool quoted = false;
+    for (int c; (c = next_byte()) >= 0 && c != 0xFF; prev = c) {
+        if (quoted) {
+            if (c == '"') quoted = false;
+        } else if (c == '"' && (prev == ' ' || prev == '=')) {
+            quoted = true;
+        } else if (c == '>') {
+            return;
+        }
+    }
+}
+
+bool is_meta(const char* t) {
+    for (int i = 0; i < 4; ++i) {
+        char c = t[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (c != "META"[i]) return false;
+    }
+    return true;
+}
+
+// After "<": the tag text goes to the handler without its CR and LF bytes,
+// with a blank and a zero appended. A tag of more than 10238 bytes is
+// dropped; one that fills the capture limit leaves its rest as text.
+void capture_tag() {
+    char* tag = rs.tag_buf.data();
+    int i = 0;
+    for (;;) {
+        int c = next_byte();
+        if (c < 0) break;
+        tag[i] = static_cast<char>(c);
+        if (c == 0xFF) break;
+        if (i == 1 && tag[0] == '!' && tag[1] == '-') {
+            skip_comment();
+            break;
+        }
+        if (i == 3 && is_meta(tag)) {
+            skip_tag();
+            break;
+        }
+        if (c == '>') break;
+        if (c == '\r' || c == '\n') continue;
+        if (++i == TAG_CAPTURE_MAX) break;
+    }
+    if (i > TAG_TEXT_MAX) return;
+    tag[i] = ' ';
+    tag[i + 1] = '\0';
+    handle_tag(tag);
+}
+
+void put_text(const char* s) {
+    while (*s) put_byte(static_cast<uint8_t>(*s++));
+}
+
+// After "&": up to 10 name bytes. "&" and "<" end the name and are read
+// again; ";" and a blank end it and are consumed. A name nobody resolves
+// is written as it stands, from its "&".
+void read_entity() {
+    char* name = rs.tag_buf.data();
+    FilePos after_amp = platform::tell(work_file1);
+    int n = 0;
+    while (n < ENTITY_NAME_MAX) {
+        int c = next_byte();
+        if (c < 0 || c == 0xFF) break;
+        if (c == '&' || c == '<') {
+            platform::seek(work_file1, platform::tell(work_file1) - 1);
+            break;
+        }
+        if (c == ';' || c == ' ') break;
+        name[n++] = static_cast<char>(c);
+    }
+    name[n] = '\0';
+    if (!std::strcmp(name, "copy") || !std::strcmp(name, "#169")) {
+        put_text("(C)");
+    } else if (!std::strcmp(name, "nbsp") || !std::strcmp(name, "#160")) {
+        put_byte(' ');
+    } else if (!std::strcmp(name, "reg") || !std::strcmp(name, "#174")) {
+        put_text("(R)");
+    } else if (!decode_entity(name)) {
+        platform::seek(work_file1, after_amp);
+        put_byte('&');
+    }
+}
+
+void line_break() {
+    end_line();
+    begin_line(0);
+}
+
+}  // namespace
+
+void render_html() {
+    reset_render_state();
+    platform::rewind(work_file1);
+    for (;;) {
+        int c = next_byte();
+        if (c < 0) break;
+        switch (c) {
+        case '<':
+            capture_tag();
+            break;
+        case '&':
+            read_entity();
+            break;
+        case ' ':
+            if (rs.doc_gate) put_space();
+            break;
+        case '\t':
+            if (!rs.doc_gate) break;
+            if (rs.in_pre) put_byte('\t');
+            else put_space();
+            break;
+        case '\n':
+            if (!rs.doc_gate) break;
+            if (!rs.in_pre) put_space();
+            else if (platform::tell(work_file1) != rs.cr_pos + 1) line_break();
+            break;
+        case '\r':
+            if (!rs.doc_gate) break;
+            if (!rs.in_pre) {
+                put_space();
+            } else {
+                rs.cr_pos = platform::tell(work_file1);
+                line_break();
+            }
+            break;
+        case 0x1A:
+            if (rs.doc_gate && !options.strip_eof) put_byte(0x1A);
+            break;
+        default:
+            if (rs.doc_gate) put_byte(static_cast<uint8_t>(c));
+            break;
+        }
+    }
+    if ((out_pos() != rs.line_start_pos && options.final_newline) || rs.list_depth > 0) end_line();
+    platform::truncate_here(work_file2);
+}
+
+}  // namespace zemu::render

@@ -1,0 +1,7 @@
+#include "render/tags.h"
+
+namespace zemu::render {
+
+void handle_tag(char*) {}
+
+}  // namespace zemu::render

@@ -1,0 +1,69 @@
+#include "support/render_doc.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "driver/streams.h"
+#include "render/scanner.h"
+#include "render/writer.h"
+
+namespace zemu::test {
+
+int memory_file(std::string_view bytes) {
+    int fd = memfd_create("zemu-test", 0);
+    if (fd < 0) throw std::runtime_error("memfd_create");
+    if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("write");
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+std::string file_bytes(int fd) {
+    std::string out;
+    char buf[65536];
+    for (off_t at = 0;;) {
+        ssize_t n = pread(fd, buf, sizeof buf, at);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+        at += n;
+    }
+    return out;
+}
+
+Rendered render_doc(std::string_view sjis_html) {
+    using namespace platform;
+    int f1 = memory_file(sjis_html), f2 = memory_file(""), out = memory_file("");
+    // The streams own duplicates, so the files stay readable after closing.
+    attach(work_file1, f1, StreamMode::RANDOM, "work1");
+    attach(work_file2, dup(f2), StreamMode::RANDOM, "work2");
+    attach(output_stream, dup(out), StreamMode::APPEND, "out");
+    render::render_html();
+    flush(work_file2);
+    Rendered r;
+    r.marked = file_bytes(f2);
+    render::align_lines();
+    close(work_file1);
+    close(work_file2);
+    close(output_stream);
+    r.text = file_bytes(out);
+    ::close(f2);
+    ::close(out);
+    return r;
+}
+
+std::string align_only(std::string_view marked) {
+    using namespace platform;
+    int f2 = memory_file(marked), out = memory_file("");
+    attach(work_file2, f2, StreamMode::RANDOM, "work2");
+    attach(output_stream, dup(out), StreamMode::APPEND, "out");
+    render::align_lines();
+    close(work_file2);
+    close(output_stream);
+    std::string text = file_bytes(out);
+    ::close(out);
+    return text;
+}
+
+}  // namespace zemu::test

@@ -1,0 +1,224 @@
+#include "support/run_zemu.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zemu::test {
+
+namespace {
+
+long now_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::string convert(const std::string& bytes, const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
+    std::string out(bytes.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    size_t in_left = bytes.size();
+    char* o = out.data();
+    size_t out_left = out.size();
+    if (iconv(cd, &in, &in_left, &o, &out_left) == static_cast<size_t>(-1)) {
+        iconv_close(cd);
+        throw std::runtime_error("iconv: " + bytes);
+    }
+    iconv_close(cd);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+}  // namespace
+
+std::string sjis(const std::string& utf8_text) { return convert(utf8_text, "CP932", "UTF-8"); }
+std::string utf8(const std::string& sjis_bytes) { return convert(sjis_bytes, "UTF-8", "CP932"); }
+
+RunResult run_zemu(const RunSpec& spec) {
+    int err_pipe[2], out_pipe[2] = {-1, -1}, in_pipe[2] = {-1, -1};
+    if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (spec.out == Out::PIPE && pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (spec.in == In::PIPE && pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+
+    std::vector<std::string> argv_s{ZEMU_BINARY};
+    argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : argv_s) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (auto& e : spec.env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    bool use_pty = spec.in == In::PTY || spec.out == Out::PTY || !spec.answers.empty();
+    int master = -1;
+    pid_t pid = use_pty ? forkpty(&master, nullptr, nullptr, nullptr) : fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        if (use_pty) {
+            struct termios t;
+            if (tcgetattr(0, &t) == 0) {
+                t.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // bytes shown as written
+                tcsetattr(0, TCSANOW, &t);
+            }
+        } else {
+            setsid();  // no controlling terminal at all
+        }
+        if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
+        int fd;
+        switch (spec.in) {
+        case In::DEV_NULL: fd = open("/dev/null", O_RDONLY); dup2(fd, 0); break;
+        case In::FILE: fd = open(spec.input.c_str(), O_RDONLY); if (fd < 0) _exit(126); dup2(fd, 0); break;
+        case In::PIPE: dup2(in_pipe[0], 0); break;
+        case In::PTY: break;
+        }
+        switch (spec.out) {
+        case Out::PIPE: dup2(out_pipe[1], 1); break;
+        case Out::FILE: fd = open(spec.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); dup2(fd, 1); break;
+        case Out::DEV_FULL: fd = open("/dev/full", O_WRONLY); dup2(fd, 1); break;
+        case Out::PTY: break;
+        }
+        dup2(err_pipe[1], 2);
+        signal(SIGPIPE, SIG_DFL);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(err_pipe[1]);
+    if (out_pipe[1] >= 0) close(out_pipe[1]);
+    if (in_pipe[0] >= 0) close(in_pipe[0]);
+    int in_fd = in_pipe[1];
+    if (in_fd >= 0) fcntl(in_fd, F_SETFL, O_NONBLOCK);
+    size_t in_done = 0;
+    if (in_fd >= 0 && spec.input.empty()) {
+        close(in_fd);
+        in_fd = -1;
+    }
+
+    RunResult r;
+    std::string tty;
+    size_t answered = 0;
+    int err_fd = err_pipe[0], out_fd = out_pipe[0];
+    long deadline = now_ms() + spec.timeout_ms;
+    bool killed = false;
+    while (err_fd >= 0 || out_fd >= 0 || master >= 0 || in_fd >= 0) {
+        pollfd fds[4];
+        int n = 0;
+        int idx_err = -1, idx_out = -1, idx_pty = -1, idx_in = -1;
+        if (err_fd >= 0) { idx_err = n; fds[n++] = {err_fd, POLLIN, 0}; }
+        if (out_fd >= 0) { idx_out = n; fds[n++] = {out_fd, POLLIN, 0}; }
+        if (master >= 0) { idx_pty = n; fds[n++] = {master, POLLIN, 0}; }
+        if (in_fd >= 0) { idx_in = n; fds[n++] = {in_fd, POLLOUT, 0}; }
+        long left = deadline - now_ms();
+        if (left <= 0) {
+            kill(pid, SIGKILL);
+            killed = true;
+            break;
+        }
+        int ready = poll(fds, n, static_cast<int>(left < 100 ? left : 100));
+        if (ready < 0 && errno != EINTR) break;
+        char buf[65536];
+        auto drain = [&](int idx, int& fd, std::string& into) {
+            if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR))) return;
+            ssize_t k = read(fd, buf, sizeof buf);
+            if (k > 0) into.append(buf, static_cast<size_t>(k));
+            else if (k == 0 || (errno != EINTR && errno != EAGAIN)) { close(fd); fd = -1; }
+        };
+        drain(idx_err, err_fd, r.err);
+        drain(idx_out, out_fd, r.out);
+        drain(idx_pty, master, tty);
+        if (idx_in >= 0 && (fds[idx_in].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t k = write(in_fd, spec.input.data() + in_done, spec.input.size() - in_done);
+            if (k > 0) in_done += static_cast<size_t>(k);
+            if ((k < 0 && errno != EAGAIN && errno != EINTR) || in_done == spec.input.size()) {
+                close(in_fd);
+                in_fd = -1;
+            }
+        }
+        while (answered < spec.answers.size() && count_of(r.err, "warning : ") > answered && master >= 0) {
+            const std::string& keys = spec.answers[answered++];
+            for (char c : keys) {
+                usleep(20000);  // one key at a time, as a person types
+                if (write(master, &c, 1) != 1) break;
+            }
+        }
+        // With a terminal, the child's end is only seen through its exit.
+        if (master >= 0 && err_fd < 0 && out_fd < 0) {
+            int st;
+            if (waitpid(pid, &st, WNOHANG) == pid) {
+                while (true) {
+                    pollfd p{master, POLLIN, 0};
+                    if (poll(&p, 1, 0) <= 0) break;
+                    ssize_t k = read(master, buf, sizeof buf);
+                    if (k <= 0) break;
+                    tty.append(buf, static_cast<size_t>(k));
+                }
+                close(master);
+                master = -1;
+                r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+                pid = -1;
+            }
+        }
+    }
+    for (int fd : {err_fd, out_fd, master, in_fd})
+        if (fd >= 0) close(fd);
+    if (pid > 0) {
+        int st;
+        waitpid(pid, &st, 0);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+    if (killed) r.status = -2;
+    if (spec.out == Out::PTY) r.out = tty;
+    return r;
+}
+
+TempDir::TempDir() {
+    char tmpl[] = "/tmp/zemu-test-XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+    path = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path, ec);
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace zemu::test

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace zemu::test {
+
+enum class In { DEV_NULL, FILE, PIPE, PTY };
+enum class Out { PIPE, PTY, FILE, DEV_FULL };
+
+// One run of the real binary. With In::PTY (or Out::PTY) the child gets a
+// pseudo-terminal that is also its controlling terminal; answers[i] is
+// typed on it once the (i+1)-th "warning : " has appeared on standard error.
+struct RunSpec {
+    std::vector<std::string> args;      // after the program name
+    std::vector<std::string> env;       // the whole environment, "NAME=value"
+    std::string cwd;                    // the child's working directory
+    In in = In::PTY;
+    std::string input;                  // In::FILE: a path; In::PIPE: the bytes
+    Out out = Out::PTY;
+    std::string out_file;               // Out::FILE: a path
+    std::vector<std::string> answers;
+    int timeout_ms = 20000;
+};
+
+struct RunResult {
+    int status = -1;   // exit status, or 128 + signal
+    std::string out;   // standard output (Out::PIPE), or what the terminal showed
+    std::string err;   // standard error
+};
+
+RunResult run_zemu(const RunSpec& spec);
+
+// A fresh empty directory, removed with everything in it by the destructor.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+// UTF-8 text as Shift_JIS bytes, and back (through iconv, code page 932).
+std::string sjis(const std::string& utf8);
+std::string utf8(const std::string& sjis_bytes);
+
+}  // namespace zemu::test
