@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all zemu test demo tables clean
+.PHONY: all zemu test demo tables install package bench bench-deps fuzz sanitize clean
 
 all: zemu
 
@@ -19,8 +19,30 @@ test: zemu
 demo: zemu
 	@./tools/demo.sh $(BUILD)/zemu
 
+# The code page 932 tables are generated; the result is committed.
 tables:
 	python3 tools/gen_cp932_tables.py > src/codes/cp932_tables.cpp
 
+install: zemu
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: zemu
+	cd $(BUILD) && cpack -G DEB
+
+# Tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize:
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEMU_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+bench:
+	./bench/run.sh
+
+bench-deps:
+	./bench/deps.sh
+
+fuzz:
+	./tools/fuzz.sh
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan
