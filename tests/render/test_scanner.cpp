@@ -1,3 +1,6 @@
+// The document scanner: tag capture and its limits, comments, META tags,
+// the scanner's own entities, 0x1A and the end of the document.
+
 #include <gtest/gtest.h>
 
 #include "driver/options.h"
@@ -9,20 +12,82 @@ namespace {
 using test::render_doc;
 
 struct ScanCase {
-    const char* name;
+    const char* what;
     std::string html;
     std::string marked;
 };
 
-class Scanner : public ::testing::Test {
+class Scan : public ::testing::TestWithParam<ScanCase> {
 protected:
     void SetUp() override { options = Options{}; }
 };
 
-TEST_F(Scanner, Smoke) {
-    auto r = render_doc("alpha  beta");
-    EXPECT_EQ(r.marked, "alpha beta\n");
-    EXPECT_EQ(r.text, "alpha beta\r\n");
+TEST_P(Scan, MarkedLines) {
+    const ScanCase& c = GetParam();
+    EXPECT_EQ(render_doc(c.html).marked, c.marked) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Scan,
+    ::testing::Values(
+        ScanCase{"spaces collapse", "alpha  beta", "alpha beta\n"},
+        ScanCase{"unknown tags vanish", "<b>x</b> <FONT size=2>y</FONT>", "x y\n"},
+        ScanCase{"a comment holding > is skipped whole", "a<!-- x > y -->b", "ab\n"},
+        ScanCase{"<!-> opens a comment up to the next ->", "a<!->x->b", "ab\n"},
+        ScanCase{"a quoted META value may hold >", "a<META content=\"x>y\">b", "ab\n"},
+        ScanCase{"a single-quoted one may not", "a<meta content='x>y'>b", "ay'>b\n"},
+        ScanCase{"a quote not after = or blank is plain", "a<META x\"y>b", "ab\n"},
+        ScanCase{"an unterminated comment swallows the rest", "a<!-- b", "a\n"},
+        ScanCase{"copy, reg and their numbers", "&copy;&#169;&reg;&#174;", "(C)(C)(R)(R)\n"},
+        ScanCase{"two nbsp stay two spaces", "a&nbsp;&#160;b", "a  b\n"},
+        ScanCase{"names are case-sensitive", "&COPY;", "&COPY;\n"},
+        ScanCase{"& and < end a name and are read again", "&copy<b>x&copy&reg", "(C)x(C)(R)\n"},
+        ScanCase{"an entity at the very end", "x&copy", "x(C)\n"},
+        ScanCase{"eleven letters come out literally", "&abcdefghijk;", "&abcdefghijk;\n"},
+        ScanCase{"& before a space", "a & b", "a & b\n"},
+        ScanCase{"an unknown name comes out with its & and ;", "&zz;x", "&zz;x\n"},
+        ScanCase{"0x1A is dropped", "a\x1a" "b", "ab\n"},
+        ScanCase{"0xFF ends a tag capture", "a<b\xff" "c", "ac\n"},
+        ScanCase{"an empty document ends with a line end", "", "\n"}));
+
+class ScanOptions : public ::testing::Test {
+protected:
+    void SetUp() override { options = Options{}; }
+};
+
+TEST_F(ScanOptions, SwitchesThatTheScannerReads) {
+    options.strip_eof = 0;
+    EXPECT_EQ(render_doc("a\x1a" "b").marked, "a\x1a" "b\n");
+    options = Options{};
+    options.final_newline = 0;
+    EXPECT_EQ(render_doc("a").marked, "a");
+    EXPECT_EQ(render_doc("").marked, "");
+    options = Options{};
+    options.strip_spaces = 0;
+    EXPECT_EQ(render_doc("a   b").marked, "a   b\n");
+}
+
+TEST_F(ScanOptions, TagLimits) {
+    // 10238 bytes of tag text still reach the handler (and are ignored
+    // there); one byte more and the tag is dropped. Either way nothing of
+    // it is text.
+    std::string tag(10238, 'x');
+    EXPECT_EQ(render_doc("a<" + tag + ">b").marked, "ab\n");
+    EXPECT_EQ(render_doc("a<" + tag + "y>b").marked, "ab\n");
+    // A capture that fills 10240 bytes without ">" leaves the rest as text.
+    std::string full(10240, 'x');
+    EXPECT_EQ(render_doc("a<" + full + "rest>b").marked, "arest>b\n");
+    // Line ends inside a tag are not kept and do not count.
+    std::string with_breaks = std::string(5000, 'x') + "\r\n" + std::string(5238, 'x');
+    EXPECT_EQ(render_doc("a<" + with_breaks + ">b").marked, "ab\n");
+}
+
+TEST_F(ScanOptions, TextOfAnyLengthStaysInFixedBuffers) {
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "word&copy; ";
+    auto r = render_doc(big);
+    EXPECT_EQ(r.marked.size(), 20000u * 8);
+    EXPECT_EQ(r.text.size(), 20000u * 8 + 1);
 }
 
 }  // namespace

@@ -72,17 +72,30 @@ RunResult run_zemu(const RunSpec& spec) {
     envp.push_back(nullptr);
 
     bool use_pty = spec.in == In::PTY || spec.out == Out::PTY || !spec.answers.empty();
-    int master = -1;
-    pid_t pid = use_pty ? forkpty(&master, nullptr, nullptr, nullptr) : fork();
+    int master = -1, slave = -1;
+    pid_t pid;
+    if (use_pty && spec.controlling_tty) {
+        pid = forkpty(&master, nullptr, nullptr, nullptr);
+    } else {
+        if (use_pty && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+        pid = fork();
+    }
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
+        if (slave >= 0) {
+            setsid();  // a terminal on the standard streams, but none to open as /dev/tty
+            dup2(slave, 0);
+            dup2(slave, 1);
+            close(slave);
+            close(master);
+        }
         if (use_pty) {
             struct termios t;
             if (tcgetattr(0, &t) == 0) {
                 t.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // bytes shown as written
                 tcsetattr(0, TCSANOW, &t);
             }
-        } else {
+        } else if (slave < 0) {
             setsid();  // no controlling terminal at all
         }
         if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
@@ -105,6 +118,7 @@ RunResult run_zemu(const RunSpec& spec) {
         _exit(127);
     }
     close(err_pipe[1]);
+    if (slave >= 0) close(slave);
     if (out_pipe[1] >= 0) close(out_pipe[1]);
     if (in_pipe[0] >= 0) close(in_pipe[0]);
     int in_fd = in_pipe[1];

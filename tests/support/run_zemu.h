@@ -19,6 +19,7 @@ struct RunSpec {
     Out out = Out::PTY;
     std::string out_file;               // Out::FILE: a path
     std::vector<std::string> answers;
+    bool controlling_tty = true;        // false: the terminal is not the child's controlling one
     int timeout_ms = 20000;
 };
 

@@ -1,0 +1,185 @@
+// The marked-line writer and the aligner: take-backs by recorded positions,
+// the forced wrap, and the padding of centred and right-aligned lines.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "driver/options.h"
+#include "driver/streams.h"
+#include "render/state.h"
+#include "render/writer.h"
+#include "support/render_doc.h"
+
+namespace zemu {
+namespace {
+
+using namespace render;
+using test::align_only;
+using test::render_doc;
+
+class Writer : public ::testing::Test {
+protected:
+    int fd = -1;
+    void SetUp() override {
+        options = Options{};
+        fd = test::memory_file("");
+        platform::attach(work_file2, dup(fd), platform::StreamMode::RANDOM, "work2");
+        reset_render_state();
+    }
+    void TearDown() override { ::close(fd); }
+    std::string marked() {
+        platform::truncate_here(work_file2);
+        platform::close(work_file2);
+        return test::file_bytes(fd);
+    }
+};
+
+TEST_F(Writer, EndLineAtTheVeryStartWritesALineEnd) {
+    begin_line(0);
+    put_string("a");
+    EXPECT_EQ(marked(), "\n<[left__]>a");
+}
+
+TEST_F(Writer, ConsecutiveBeginningsLeaveOneLineWithTheLastAlignment) {
+    put_string("x");
+    begin_line(0);
+    rs.align_stack[0] = '2';
+    rs.align_depth = 1;
+    begin_line(0);
+    put_string("y");
+    EXPECT_EQ(marked(), "x\n<[center]>y");
+}
+
+TEST_F(Writer, NestedListOpeningOverwritesTheEmptyLine) {
+    put_string("x");
+    rs.list_depth = 1;
+    begin_line(+1);
+    rs.list_depth = 2;
+    begin_line(+1);
+    EXPECT_EQ(rs.column, 4);
+    put_string("y");
+    EXPECT_EQ(marked(), "x\n<[left__]>    y");
+}
+
+TEST_F(Writer, IndentationOnlyLineBecomesAnEmptyMarkedLine) {
+    rs.list_depth = 1;
+    begin_line(+1);
+    put_string("a");
+    begin_line(0);
+    end_line();
+    EXPECT_EQ(marked(), "\n<[left__]>  a\n<[left__]>\n");
+}
+
+TEST_F(Writer, TableLeftForcesTheLeftMarker) {
+    rs.align_stack[0] = '3';
+    rs.align_depth = 1;
+    rs.table_left = 1;
+    begin_line(0);
+    put_string("t");
+    rs.table_left = 0;
+    begin_line(0);
+    put_string("u");
+    EXPECT_EQ(marked(), "\n<[left__]>t\n<[right_]>u");
+}
+
+TEST_F(Writer, SpacesCollapseAndTrim) {
+    put_space();  // nothing at position 0
+    put_string("a");
+    put_space();
+    put_space();
+    put_string("b");
+    put_space();
+    end_line();
+    put_space();  // nothing at the start of a line
+    put_string("c");
+    EXPECT_EQ(marked(), "a b\nc");
+}
+
+TEST_F(Writer, SpacesKeptWithoutStripAndTrim) {
+    options.strip_spaces = 0;
+    options.trim_lines = 0;
+    put_string("a");
+    put_space();
+    put_space();
+    end_line();
+    put_space();
+    put_string("b");
+    EXPECT_EQ(marked(), "a  \n b");
+}
+
+struct Doc {
+    const char* what;
+    int16_t width;
+    int16_t force_wrap;
+    std::string html;
+    std::string marked;
+};
+
+class WrapAndWhiteSpace : public ::testing::TestWithParam<Doc> {
+protected:
+    void SetUp() override { options = Options{}; }
+};
+
+TEST_P(WrapAndWhiteSpace, MarkedLines) {
+    const Doc& d = GetParam();
+    options.line_width = d.width;
+    options.force_wrap = d.force_wrap;
+    EXPECT_EQ(render_doc(d.html).marked, d.marked) << d.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrapAndWhiteSpace,
+    ::testing::Values(
+        Doc{"ten bytes fill a line, the eleventh wraps", 10, 1, "aaaaaaaaaab",
+            "aaaaaaaaaa\n<[left__]>b\n"},
+        Doc{"a two-byte character after nine bytes moves whole", 10, 1,
+            "aaaaaaaaa\x82\xa0", "aaaaaaaaa\n<[left__]>\x82\xa0\n"},
+        Doc{"a two-byte character after eight bytes still fits", 10, 1,
+            "aaaaaaaa\x82\xa0", "aaaaaaaa\x82\xa0\n"},
+        Doc{"two single-byte katakana count as one character", 10, 1,
+            "aaaaaaaaa\xb1\xb2", "aaaaaaaaa\n<[left__]>\xb1\xb2\n"},
+        Doc{"the space before a wrap is dropped", 5, 1, "abcd efgh",
+            "abcd\n<[left__]>efgh\n"},
+        Doc{"without /Q nothing wraps", 5, 0, "abcdefgh", "abcdefgh\n"},
+        Doc{"tab and line ends are one space", 79, 0, "a\tb\r\nc\nd\re", "a b c d e\n"},
+        Doc{"a leading space is never written", 79, 0, "  a", "a\n"},
+        Doc{"the trailing space goes at the end", 79, 0, "a ", "a\n"}));
+
+struct Aligned {
+    const char* what;
+    int16_t width;
+    std::string marked;
+    std::string text;
+};
+
+class Aligner : public ::testing::TestWithParam<Aligned> {
+protected:
+    void SetUp() override { options = Options{}; }
+};
+
+TEST_P(Aligner, Text) {
+    const Aligned& a = GetParam();
+    options.line_width = a.width;
+    EXPECT_EQ(align_only(a.marked), a.text) << a.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Aligner,
+    ::testing::Values(
+        Aligned{"centred 9 bytes", 79, "<[center]>123456789\n", std::string(35, ' ') + "123456789\r\n"},
+        Aligned{"centred 10 bytes", 79, "<[center]>1234567890\n", std::string(35, ' ') + "1234567890\r\n"},
+        Aligned{"right 9 bytes ends at the width", 79, "<[right_]>123456789\n",
+                std::string(70, ' ') + "123456789\r\n"},
+        Aligned{"a line of the full width is copied", 5, "<[right_]>12345\n", "12345\r\n"},
+        Aligned{"a wider line is copied", 5, "<[center]>1234567\nx\n", "1234567\r\nx\r\n"},
+        Aligned{"one byte short of the width is padded", 5, "<[right_]>1234\n", " 1234\r\n"},
+        Aligned{"an empty marked line", 79, "<[center]>\n", "\r\n"},
+        Aligned{"markers in capitals", 10, "<[CENTER]>ab\n", "    ab\r\n"},
+        Aligned{"a last line without LF keeps its padding", 10, "<[right_]>ab", "         ab"},
+        Aligned{"the left marker goes, blanks after it stay", 79, "<[left__]> a\n", " a\r\n"},
+        Aligned{"unmarked lines pass", 79, "ab\n\nlonger than ten\n<[left_]>", "ab\r\n\r\nlonger than ten\r\n<[left_]>"},
+        Aligned{"a marker at the end with no body", 79, "x\n<[center]>", "x\r\n"},
+        Aligned{"nothing", 79, "", ""}));
+
+}  // namespace
+}  // namespace zemu
