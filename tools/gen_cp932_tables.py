@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""Writes src/codes/cp932_tables.cpp: the eight Unicode to code page 932
+range tables that unicode_to_sjis reads.
+
+Python's cp932 codec serves as the code page 932 decoding table. Every
+two-byte code is decoded, and each code point keeps the code of the most
+preferred block that has one; single bytes, the user-defined area and the
+substitutes for characters code page 932 lacks are then set by rule.
+
+Usage: python3 tools/gen_cp932_tables.py > src/codes/cp932_tables.cpp
+"""
+
+import sys
+
+# (C++ name, first code point, last code point, expected non-zero entries)
+RANGES = [
+    ("latin1_table", 0x0000, 0x00FF, 218),
+    ("greek_cyrillic_table", 0x0390, 0x0457, 114),
+    ("symbols_table", 0x2010, 0x266F, 152),
+    ("kana_table", 0x3000, 0x33CF, 237),
+    ("ideograph_table", 0x4E00, 0x9FA7, 6682),
+    ("user_defined_table", 0xE000, 0xE757, 1880),
+    ("compatibility_table", 0xF8F0, 0xFA2F, 38),
+    ("fullwidth_table", 0xFF00, 0xFFFF, 163),
+]
+
+TRAIL_BYTES = list(range(0x40, 0x7F)) + list(range(0x80, 0xFD))
+
+# Lead bytes by preference when several codes decode to one code point:
+# JIS X 0208 first, then the NEC special characters, then the IBM
+# extensions. The NEC-selected IBM extensions (0xED, 0xEE) duplicate the
+# IBM extensions and are never produced.
+JIS_LEADS = list(range(0x81, 0x85)) + list(range(0x88, 0xA0)) + list(range(0xE0, 0xEB))
+NEC_LEADS = [0x87]
+IBM_LEADS = [0xFA, 0xFB, 0xFC]
+NEC_SELECTED_LEADS = [0xED, 0xEE]
+USER_LEADS = list(range(0xF0, 0xFA))
+BLOCKS = [JIS_LEADS, NEC_LEADS, IBM_LEADS]
+
+# Characters code page 932 cannot represent, with a look-alike: a single
+# byte, or a code point whose own entry is taken.
+SUBSTITUTES = [
+    (0x00A1, 0x00A1, 0x21),
+    (0x00A2, 0x00A2, "U+FFE0"),
+    (0x00A3, 0x00A3, "U+FFE1"),
+    (0x00A5, 0x00A5, 0x5C),
+    (0x00A6, 0x00A6, 0x7C),
+    (0x00A9, 0x00A9, 0x63),
+    (0x00AA, 0x00AA, 0x61),
+    (0x00AB, 0x00AB, "U+226A"),
+    (0x00AC, 0x00AC, "U+FFE2"),
+    (0x00AD, 0x00AD, 0x2D),
+    (0x00AE, 0x00AE, 0x52),
+    (0x00AF, 0x00AF, "U+FFE3"),
+    (0x00B2, 0x00B2, 0x32),
+    (0x00B3, 0x00B3, 0x33),
+    (0x00B5, 0x00B5, "U+03BC"),
+    (0x00B7, 0x00B7, "U+30FB"),
+    (0x00B8, 0x00B8, "U+FF0C"),
+    (0x00B9, 0x00B9, 0x31),
+    (0x00BA, 0x00BA, 0x6F),
+    (0x00BB, 0x00BB, "U+226B"),
+    (0x00C0, 0x00C6, 0x41),
+    (0x00C7, 0x00C7, 0x43),
+    (0x00C8, 0x00CB, 0x45),
+    (0x00CC, 0x00CF, 0x49),
+    (0x00D0, 0x00D0, 0x44),
+    (0x00D1, 0x00D1, 0x4E),
+    (0x00D2, 0x00D6, 0x4F),
+    (0x00D8, 0x00D8, 0x4F),
+    (0x00D9, 0x00DC, 0x55),
+    (0x00DD, 0x00DD, 0x59),
+    (0x00DE, 0x00DE, 0x54),
+    (0x00DF, 0x00DF, 0x73),
+    (0x00E0, 0x00E6, 0x61),
+    (0x00E7, 0x00E7, 0x63),
+    (0x00E8, 0x00EB, 0x65),
+    (0x00EC, 0x00EF, 0x69),
+    (0x00F0, 0x00F0, 0x64),
+    (0x00F1, 0x00F1, 0x6E),
+    (0x00F2, 0x00F6, 0x6F),
+    (0x00F8, 0x00F8, 0x6F),
+    (0x00F9, 0x00FC, 0x75),
+    (0x00FD, 0x00FD, 0x79),
+    (0x00FF, 0x00FF, 0x79),
+    (0x00FE, 0x00FE, 0x74),
+    (0x3094, 0x3094, "U+30F4"),
+]
+SUBSTITUTE_COUNT = 83
+
+
+def decode_pair(lead, trail):
+    """The single code point a two-byte code decodes to, or None."""
+    try:
+        text = bytes([lead, trail]).decode("cp932")
+    except UnicodeDecodeError:
+        return None
+    if len(text) != 1:
+        return None
+    return ord(text)
+
+
+def two_byte(lead, trail):
+    return lead | (trail << 8)
+
+
+def build_mapping():
+    mapping = {}
+
+    # Two-byte codes, block by block in order of preference; within a block
+    # no code point may have two codes, so the order there decides nothing.
+    for leads in BLOCKS:
+        block = {}
+        for lead in leads:
+            for trail in TRAIL_BYTES:
+                cp = decode_pair(lead, trail)
+                if cp is None:
+                    continue
+                assert cp not in block, "two codes for U+%04X in one block" % cp
+                block[cp] = two_byte(lead, trail)
+        for cp, value in block.items():
+            mapping.setdefault(cp, value)
+
+    # Nothing else in the codec may hold a code point the tables should
+    # produce: the NEC-selected block duplicates the IBM one, and other lead
+    # bytes decode to nothing but the user-defined area.
+    for lead in NEC_SELECTED_LEADS:
+        for trail in TRAIL_BYTES:
+            cp = decode_pair(lead, trail)
+            assert cp is None or cp in mapping, "U+%04X only at 0x%02X" % (cp, lead)
+    known = set(JIS_LEADS + NEC_LEADS + IBM_LEADS + NEC_SELECTED_LEADS)
+    for lead in range(0x81, 0x100):
+        if lead in known or 0xA0 <= lead <= 0xDF:
+            continue
+        for trail in TRAIL_BYTES:
+            cp = decode_pair(lead, trail)
+            assert cp is None or 0xE000 <= cp <= 0xE757, \
+                "0x%02X 0x%02X decodes to U+%04X" % (lead, trail, cp)
+
+    # Single bytes. U+0000 would be the byte 0x00 and stays "no character".
+    for b in range(0x01, 0x80):
+        mapping[b] = b
+    mapping[0x0080] = 0x80
+    mapping[0xF8F0] = 0xA0
+    for i, b in enumerate((0xFD, 0xFE, 0xFF)):
+        mapping[0xF8F1 + i] = b
+    for b in range(0xA1, 0xE0):
+        mapping[0xFF61 + b - 0xA1] = b
+    mapping.pop(0x0000, None)
+
+    # The user-defined area: ten lead bytes of 188 trail bytes each.
+    for n in range(1880):
+        mapping[0xE000 + n] = two_byte(0xF0 + n // 188, TRAIL_BYTES[n % 188])
+
+    # Substitutes, only where code page 932 has nothing.
+    count = 0
+    for first, last, value in SUBSTITUTES:
+        for cp in range(first, last + 1):
+            assert cp not in mapping, "U+%04X has a code of its own" % cp
+            if isinstance(value, str):
+                mapping[cp] = mapping[int(value[2:], 16)]
+                assert mapping[cp] > 0xFF
+            else:
+                mapping[cp] = value
+            count += 1
+    assert count == SUBSTITUTE_COUNT, count
+
+    return mapping
+
+
+def shared_code_points():
+    """Code points that more than one two-byte code decodes to."""
+    blocks = {}
+    for leads in BLOCKS + [NEC_SELECTED_LEADS]:
+        for lead in leads:
+            for trail in TRAIL_BYTES:
+                cp = decode_pair(lead, trail)
+                if cp is not None:
+                    blocks.setdefault(cp, set()).add(leads[0])
+    return [cp for cp, found in blocks.items() if len(found) > 1]
+
+
+def check_mapping(mapping):
+    # The preference order decides these and only these.
+    assert len(shared_code_points()) == 396
+    # Codes the preference order decides, and what code page 932 spells in
+    # its own way.
+    telling = {
+        0x005C: 0x5C, 0x007E: 0x7E, 0x00D7: two_byte(0x81, 0x7E),
+        0x00F7: two_byte(0x81, 0x80), 0x2015: two_byte(0x81, 0x5C),
+        0xFF5E: two_byte(0x81, 0x60), 0x2225: two_byte(0x81, 0x61),
+        0xFF0D: two_byte(0x81, 0x7C), 0xFFE0: two_byte(0x81, 0x91),
+        0xFFE1: two_byte(0x81, 0x92), 0xFFE2: two_byte(0x81, 0xCA),
+        0x2252: two_byte(0x81, 0xE0), 0x2160: two_byte(0x87, 0x54),
+        0x2235: two_byte(0x81, 0xE6), 0x2170: two_byte(0xFA, 0x40),
+        0xFA2D: two_byte(0xFC, 0x49), 0xE000: two_byte(0xF0, 0x40),
+        0xE757: two_byte(0xF9, 0xFC), 0x3042: two_byte(0x82, 0xA0),
+        0x4E00: two_byte(0x88, 0xEA),
+    }
+    for cp, value in telling.items():
+        assert mapping.get(cp) == value, "U+%04X" % cp
+    for cp in (0x0000, 0x00A0, 0x00A4, 0x301C, 0x2014, 0x2016, 0x2212, 0x203E):
+        assert cp not in mapping, "U+%04X" % cp
+    for value in mapping.values():
+        assert (value & 0xFF) not in (0xED, 0xEE), "0x%04X" % value
+
+
+def table_values(mapping, first, last):
+    return [mapping.get(cp, 0) for cp in range(first, last + 1)]
+
+
+def emit(mapping, out):
+    w = out.write
+    w("// Generated by tools/gen_cp932_tables.py; do not edit.\n")
+    w("// Unicode to code page 932, one entry per code point of each range:\n")
+    w("// first byte in the low half, second byte (or 0) in the high half,\n")
+    w("// 0 for a code point without a character.\n")
+    w('#include "codes/cp932_tables.h"\n\n')
+    w("namespace zemu::codes {\n")
+    for name, first, last, _ in RANGES:
+        values = table_values(mapping, first, last)
+        w("\n// U+%04X-U+%04X\n" % (first, last))
+        w("const std::array<uint16_t, %d> %s = {\n" % (len(values), name))
+        for i in range(0, len(values), 8):
+            row = ", ".join("0x%04X" % v for v in values[i:i + 8])
+            w("    /* U+%04X */ %s,\n" % (first + i, row))
+        w("};\n")
+    w("\n}  // namespace zemu::codes\n")
+
+
+def main():
+    mapping = build_mapping()
+    check_mapping(mapping)
+    total = 0
+    for name, first, last, nonzero in RANGES:
+        values = table_values(mapping, first, last)
+        count = sum(1 for v in values if v)
+        assert count == nonzero, "%s: %d non-zero entries" % (name, count)
+        total += len(values)
+    assert total == 26424, total
+    # Every code point with a code lies in one of the ranges.
+    for cp in mapping:
+        assert any(first <= cp <= last for _, first, last, _ in RANGES), "U+%04X" % cp
+    emit(mapping, sys.stdout)
+
+
+if __name__ == "__main__":
+    main()
