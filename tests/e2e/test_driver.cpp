@@ -1,0 +1,288 @@
+// The program as a process: filter and file mode, output names, the two
+// questions, the status lines, the closing line and the exit statuses.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/run_zemu.h"
+
+namespace zemu {
+namespace {
+
+using namespace test;
+
+const std::string CLOSING = "\n\x97\xb9.\n";
+const std::string BANNER_START = "Html to Text convert 'Zemu' ver.1.71 for DOS\n";
+
+// Japanese text, so that detection answers Shift_JIS.
+std::string page() { return sjis("日本語の文書です。\n"); }
+std::string page_text() { return sjis("日本語の文書です。\r\n"); }
+
+class Driver : public ::testing::Test {
+protected:
+    TempDir dir;
+    RunSpec spec() {
+        RunSpec s;
+        s.env = {"PATH=/usr/bin:/bin"};
+        s.cwd = dir.path;
+        return s;
+    }
+    std::string rendered() {
+        // What the document gives in filter mode, whatever tags are acted on.
+        RunSpec s = spec();
+        write_file(dir.file("ref.in"), page());
+        s.in = In::FILE;
+        s.input = dir.file("ref.in");
+        s.out = Out::PIPE;
+        return run_zemu(s).out;
+    }
+};
+
+TEST_F(Driver, NoArgumentGivesHelpAndStatus1) {
+    RunSpec s = spec();
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(BANNER_START, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("converting"), std::string::npos);
+}
+
+TEST_F(Driver, OnlyOptionStringsGiveStatus1) {
+    RunSpec s = spec();
+    s.args = {"/C40", "sub/page.htm"};
+    write_file(dir.file("page.htm"), page());
+    EXPECT_EQ(run_zemu(s).status, 1);
+    EXPECT_FALSE(file_exists(dir.file("page.txt")));
+}
+
+TEST_F(Driver, FilterModeFromAFileAndFromAPipe) {
+    write_file(dir.file("in.htm"), page());
+    for (In in : {In::FILE, In::PIPE}) {
+        RunSpec s = spec();
+        s.in = in;
+        s.input = in == In::FILE ? dir.file("in.htm") : page();
+        s.out = Out::PIPE;
+        s.args = {"ignored.htm"};
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, page_text());
+        EXPECT_EQ(r.err.substr(r.err.size() - CLOSING.size()), CLOSING);
+        EXPECT_EQ(r.err.find("converting"), std::string::npos);
+        EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
+        EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$2")));
+        EXPECT_FALSE(file_exists(dir.file("ignored.txt")));
+    }
+}
+
+TEST_F(Driver, FileModeWritesTheTxtBesideTheInput) {
+    write_file(dir.file("page.htm"), page());
+    RunSpec s = spec();
+    s.args = {"page.htm"};
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir.file("page.txt")), page_text());
+    EXPECT_NE(r.err.find("converting : page.htm     [ S-JIS ] -> page.txt\rconverted \n" + CLOSING),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
+}
+
+TEST_F(Driver, StandardOutputRedirectedTakesEveryText) {
+    write_file(dir.file("a.htm"), page());
+    write_file(dir.file("b.htm"), sjis("二つ目"));
+    RunSpec s = spec();
+    s.args = {"a.htm", "b.htm"};
+    s.out = Out::FILE;
+    s.out_file = dir.file("all.out");
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir.file("all.out")), page_text() + sjis("二つ目\r\n"));
+    EXPECT_NE(r.err.find("converting : a.htm        [ S-JIS ]\rconverted \n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("converting : b.htm        [ S-JIS ]\rconverted \n"), std::string::npos) << r.err;
+    EXPECT_FALSE(file_exists(dir.file("a.txt")));
+}
+
+TEST_F(Driver, OutputNames) {
+    mkdir(dir.file("old.d").c_str(), 0755);
+    const std::string kanji_5c = "\x95\x5c";  // a character whose second byte is "\"
+    struct Case {
+        std::string arg, input, output;
+    } cases[] = {
+        {"page.htm", "page.htm", "page.txt"},
+        {"other", "other", "other.txt"},
+        {"a.b.htm", "a.b.htm", "a.b.txt"},
+        {"old.d\\page", "old.d/page", "old.d/page.txt"},
+        {"x.y" + kanji_5c, "x.y" + kanji_5c, "x.txt"},
+    };
+    for (const Case& c : cases) {
+        write_file(dir.file(c.input), page());
+        RunSpec s = spec();
+        s.args = {c.arg};
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 0) << c.arg << r.err;
+        EXPECT_TRUE(file_exists(dir.file(c.output))) << c.arg;
+    }
+}
+
+TEST_F(Driver, NameLengthLimits) {
+    const std::string d(200, 'd');
+    mkdir(dir.file(d).c_str(), 0755);
+    auto run = [&](const std::string& file) {
+        write_file(dir.file(d + "/" + file), page());
+        RunSpec s = spec();
+        s.args = {d + "\\" + file};
+        return run_zemu(s);
+    };
+    const std::string too_long = "error : " + sjis("ファイル名が長すぎます") + " -> ";
+    // 260 characters with a cut name of 254: accepted.
+    EXPECT_EQ(run(std::string(53, 'f') + ".htmlx").status, 0);
+    // 261 characters: refused.
+    RunResult r = run(std::string(54, 'f') + ".htmlx");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(too_long), std::string::npos) << r.err;
+    // A cut name of 255 is accepted, one of 256 refused.
+    EXPECT_EQ(run(std::string(54, 'g') + ".htm").status, 0);
+    r = run(std::string(55, 'g') + ".htm");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(too_long + d + "\\" + std::string(55, 'g') + ".htm\n"), std::string::npos);
+    // An input that cannot be opened is reported as such, whatever its length.
+    RunSpec s = spec();
+    s.args = {std::string(300, 'n')};
+    r = run_zemu(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("error : file not open -> nnn"), std::string::npos);
+}
+
+TEST_F(Driver, InputThatCannotBeOpened) {
+    mkdir(dir.file("adir").c_str(), 0755);
+    for (const char* name : {"missing.htm", "*.none", "adir"}) {
+        RunSpec s = spec();
+        s.args = {name};
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(std::string("error : file not open -> ") + name + "\n"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Driver, OverwriteQuestionKeys) {
+    write_file(dir.file("a.htm"), page());
+    write_file(dir.file("b.htm"), page());
+    write_file(dir.file("a.txt"), "old a");
+    write_file(dir.file("b.txt"), "old b");
+    const std::string question =
+        sjis(" は既に存在します. [S:ｽｷｯﾌﾟ O:上書き A:以降全て上書き]");
+
+    // x is ignored without a trace, S skips; o overwrites.
+    RunSpec s = spec();
+    s.args = {"a.htm", "b.htm"};
+    s.answers = {"xS", "o"};
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning : a.txt       " + question + "S\nskipped : a.txt       \n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("converting : a.htm"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("a.txt")), "old a");
+    EXPECT_EQ(read_file(dir.file("b.txt")), page_text());
+    EXPECT_NE(r.err.find("warning : b.txt       " + question + "o\nconverting : b.htm"), std::string::npos);
+
+    // A: no further question in this run.
+    s.answers = {"A"};
+    r = run_zemu(s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("a.txt")), page_text());
+    size_t first = r.err.find("warning : ");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(r.err.find("warning : ", first + 1), std::string::npos);
+}
+
+TEST_F(Driver, SkippedFilesStillCountAsNamed) {
+    write_file(dir.file("a.htm"), page());
+    write_file(dir.file("a.txt"), "old");
+    RunSpec s = spec();
+    s.args = {"a.htm"};
+    s.answers = {"s"};
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find(CLOSING), std::string::npos);
+}
+
+TEST_F(Driver, AnInputConvertedOntoItself) {
+    write_file(dir.file("page.txt"), page());
+    RunSpec s = spec();
+    s.args = {"page.txt"};
+    s.answers = {"y"};
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("page.txt")), page_text());
+}
+
+TEST_F(Driver, LeftoverWorkFileQuestion) {
+    write_file(dir.file("page.htm"), page());
+    write_file(dir.file("ZMU_TEMP.$$1"), "leftover");
+    RunSpec s = spec();
+    s.args = {"page.htm"};
+    s.answers = {"qN"};
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("warning : ZMU_TEMP.$$1 already exists. Overwrite ok? (y/n)N\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), "leftover");
+    EXPECT_FALSE(file_exists(dir.file("page.txt")));
+
+    write_file(dir.file("ZMU_TEMP.$$2"), "leftover");
+    s.answers = {"y", "Y"};
+    r = run_zemu(s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("ZMU_TEMP.$$2 already exists. Overwrite ok? (y/n)Y\n"), std::string::npos);
+    EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
+    EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$2")));
+    EXPECT_EQ(read_file(dir.file("page.txt")), page_text());
+}
+
+TEST_F(Driver, AQuestionWithoutATerminalEndsTheRun) {
+    write_file(dir.file("page.htm"), page());
+    write_file(dir.file("page.txt"), "old");
+    RunSpec s = spec();
+    s.args = {"page.htm"};
+    s.controlling_tty = false;
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\nerror : "), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.file("page.txt")), "old");
+}
+
+TEST_F(Driver, WriteFailureIsReported) {
+    write_file(dir.file("in.htm"), page());
+    RunSpec s = spec();
+    s.in = In::FILE;
+    s.input = dir.file("in.htm");
+    s.out = Out::DEV_FULL;
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("error : write error -> stdout\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(CLOSING), std::string::npos);
+    EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
+    EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$2")));
+}
+
+TEST_F(Driver, PlantedLinkIsNeverFollowed) {
+    write_file(dir.file("in.htm"), page());
+    for (const char* name : {"ZMU_TEMP.$$1", "ZMU_TEMP.$$2"}) {
+        ASSERT_EQ(symlink("target", dir.file(name).c_str()), 0);
+        RunSpec s = spec();
+        s.in = In::FILE;
+        s.input = dir.file("in.htm");
+        s.out = Out::PIPE;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(std::string("error : tempfile open error-> ") + name + "\n"), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(file_exists(dir.file("target")));
+        unlink(dir.file(name).c_str());
+        unlink(dir.file("ZMU_TEMP.$$1").c_str());
+    }
+}
+
+}  // namespace
+}  // namespace zemu
