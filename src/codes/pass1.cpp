@@ -1,13 +1,204 @@
 #include "codes/pass1.h"
 
+#include "codes/unicode_map.h"
+
 namespace zemu::codes {
 
-void to_sjis(CodeKind, platform::Stream& input, platform::Stream& work1) {
-    platform::rewind(input);
-    platform::rewind(work1);
-    for (int c; (c = platform::get_byte(input)) >= 0;) platform::put_byte(work1, static_cast<uint8_t>(c));
+namespace {
+
+using platform::get_byte;
+using platform::put_byte;
+using platform::Stream;
+
+constexpr int ESC = 0x1B;
+constexpr int SHIFT_OUT = 0x0E;
+constexpr int SHIFT_IN = 0x0F;
+constexpr int SS2 = 0x8E;
+
+// Bytes 0x21-0x5F of a katakana run stand for the half-width katakana
+// 0xA1-0xDF; everything else in the run passes as it is.
+inline uint8_t katakana_byte(int b) {
+    return static_cast<uint8_t>(b >= 0x21 && b <= 0x5F ? b + 0x80 : b);
 }
 
-uint16_t jis_to_sjis(uint16_t jis) { return jis; }
+// A two-byte JIS or EUC character: both bytes lose their top bit and go
+// through the JIS arithmetic, first byte first.
+inline void put_jis_pair(Stream& work1, int b1, int b2) {
+    uint16_t s = jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
+    put_byte(work1, static_cast<uint8_t>(s >> 8));
+    put_byte(work1, static_cast<uint8_t>(s));
+}
+
+// One code point through the code page 932 lookup. U+0001-U+007F are their
+// own code in code page 932, so the bulk of any HTML page skips the lookup.
+inline void put_code_point(Stream& work1, uint16_t cp) {
+    if (static_cast<uint16_t>(cp - 1) < 0x7F) {
+        put_byte(work1, static_cast<uint8_t>(cp));
+        return;
+    }
+    emit_sjis_value(unicode_to_sjis(cp), [&work1](uint8_t b) { put_byte(work1, b); });
+}
+
+// A UTF-16 mark is dropped whatever the code, so that a document saved
+// with one still converts under any /I switch. A UTF-8 mark is not.
+void skip_utf16_mark(Stream& input) {
+    int b1 = get_byte(input);
+    int b2 = b1 < 0 ? -1 : get_byte(input);
+    if ((b1 == 0xFF && b2 == 0xFE) || (b1 == 0xFE && b2 == 0xFF)) return;
+    platform::rewind(input);
+}
+
+void copy_sjis(Stream& input, Stream& work1) {
+    for (int b; (b = get_byte(input)) >= 0;) put_byte(work1, static_cast<uint8_t>(b));
+}
+
+struct JisModes {
+    bool two_byte = false;
+    bool katakana = false;
+};
+
+// A shift-out run: half-width katakana up to the shift-in, which is not
+// written. False when the input ended inside the run.
+bool copy_shift_out_run(Stream& input, Stream& work1) {
+    for (;;) {
+        int b = get_byte(input);
+        if (b < 0) return false;
+        if (b == SHIFT_IN) return true;
+        put_byte(work1, katakana_byte(b));
+    }
+}
+
+// The bytes after an ESC. A designation switches the modes and writes
+// nothing; ESC K hands its second byte back to the input; ESC H lets its
+// second byte through undecoded. Anything else is not ours and is written
+// as it came, but only up to a zero byte among the bytes read.
+void read_escape(Stream& input, Stream& work1, JisModes& modes) {
+    int e1 = get_byte(input);
+    int e2 = e1 < 0 ? -1 : get_byte(input);
+    if (e2 >= 0 && e1 == '$' && (e2 == 'B' || e2 == '@')) {
+        modes = {true, false};
+    } else if (e2 >= 0 && e1 == '(' && (e2 == 'J' || e2 == 'B' || e2 == 'H')) {
+        modes = {false, false};
+    } else if (e2 >= 0 && e1 == '(' && e2 == 'I') {
+        modes = {false, true};
+    } else if (e1 == 'K') {
+        modes = {true, false};
+        if (e2 >= 0) platform::seek(input, platform::tell(input) - 1);
+    } else if (e1 == 'H') {
+        modes = {false, false};
+        if (e2 >= 0) put_byte(work1, static_cast<uint8_t>(e2));
+    } else {
+        put_byte(work1, ESC);
+        if (e1 > 0) {
+            put_byte(work1, static_cast<uint8_t>(e1));
+            if (e2 > 0) put_byte(work1, static_cast<uint8_t>(e2));
+        }
+    }
+}
+
+void decode_jis(Stream& input, Stream& work1) {
+    JisModes modes;
+    for (int b; (b = get_byte(input)) >= 0;) {
+        if (b == SHIFT_OUT) {
+            if (!copy_shift_out_run(input, work1)) return;
+        } else if (b == ESC) {
+            read_escape(input, work1, modes);
+        } else if (modes.two_byte) {
+            int b2 = get_byte(input);
+            if (b2 < 0) return;
+            put_jis_pair(work1, b, b2);
+        } else if (modes.katakana) {
+            put_byte(work1, katakana_byte(b));
+        } else {
+            put_byte(work1, static_cast<uint8_t>(b));
+        }
+    }
+}
+
+// SS3 has no meaning here: 0x8F and the byte after it make an ordinary
+// pair, and a third byte starts the next one.
+void decode_euc(Stream& input, Stream& work1) {
+    for (int b; (b = get_byte(input)) >= 0;) {
+        if (b < 0x80) {
+            put_byte(work1, static_cast<uint8_t>(b));
+            continue;
+        }
+        int b2 = get_byte(input);
+        if (b2 < 0) return;
+        if (b == SS2)
+            put_byte(work1, static_cast<uint8_t>(b2));
+        else
+            put_jis_pair(work1, b, b2);
+    }
+}
+
+// Each 16-bit unit is one code point; surrogate halves are looked up one
+// by one.
+template <bool BIG_ENDIAN>
+void decode_utf16(Stream& input, Stream& work1) {
+    for (int b1; (b1 = get_byte(input)) >= 0;) {
+        int b2 = get_byte(input);
+        if (b2 < 0) return;
+        put_code_point(work1, static_cast<uint16_t>(BIG_ENDIAN ? (b1 << 8) | b2 : b1 | (b2 << 8)));
+    }
+}
+
+// Trailing bytes are taken as they come (no 10xxxxxx test, overlong forms
+// accepted). A byte that cannot lead a one-, two- or three-byte form
+// stands for U+0100, outside every table, and the bytes after it are read
+// as new leads.
+constexpr uint16_t NOT_A_LEAD = 0x0100;
+
+void decode_utf8(Stream& input, Stream& work1) {
+    for (int b1; (b1 = get_byte(input)) >= 0;) {
+        uint16_t cp;
+        if (b1 < 0x80) {
+            cp = static_cast<uint16_t>(b1);
+        } else if ((b1 & 0xE0) == 0xC0) {
+            int b2 = get_byte(input);
+            if (b2 < 0) return;
+            cp = static_cast<uint16_t>(((b1 & 0x1F) << 6) | (b2 & 0x3F));
+        } else if ((b1 & 0xF0) == 0xE0) {
+            int b2 = get_byte(input);
+            if (b2 < 0) return;
+            int b3 = get_byte(input);
+            if (b3 < 0) return;
+            cp = static_cast<uint16_t>(((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F));
+        } else {
+            cp = NOT_A_LEAD;
+        }
+        put_code_point(work1, cp);
+    }
+}
+
+}  // namespace
+
+void to_sjis(CodeKind code, Stream& input, Stream& work1) {
+    platform::rewind(input);
+    platform::rewind(work1);
+    skip_utf16_mark(input);
+    switch (code) {
+    case CODE_JIS: decode_jis(input, work1); break;
+    case CODE_SJIS: copy_sjis(input, work1); break;
+    case CODE_EUC: decode_euc(input, work1); break;
+    case CODE_UNICODE: decode_utf16<false>(input, work1); break;
+    case CODE_UTF8: decode_utf8(input, work1); break;
+    case CODE_UNICODE_BE: decode_utf16<true>(input, work1); break;
+    default: break;
+    }
+}
+
+// Rows pair up into Shift_JIS lead bytes, the odd row taking the lower
+// half of the trail range. Values outside 0x21-0x7E are not refused: they
+// go through the same arithmetic, rounding the row towards minus infinity.
+uint16_t jis_to_sjis(uint16_t jis) {
+    int j1 = jis >> 8;
+    int j2 = jis & 0xFF;
+    int s1 = ((j1 - 0x21) >> 1) + 0x81;
+    if (s1 > 0x9F) s1 += 0x40;
+    int s2 = j2 + ((j1 & 1) ? 0x1F : 0x7D);
+    if (s2 >= 0x7F) ++s2;
+    return static_cast<uint16_t>((s1 << 8) | s2);
+}
 
 }  // namespace zemu::codes

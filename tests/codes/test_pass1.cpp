@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "codes/pass1.h"
+#include "platform/stream.h"
+#include "support/render_doc.h"
+
+namespace zemu {
+namespace {
+
+using namespace std::string_literals;
+
+// Streams hold 64 KiB buffers: kept out of the stack.
+platform::Stream pass1_input;
+platform::Stream pass1_work;
+
+// Work file 1 after pass 1 over the given input bytes. The input is left
+// at its end and the work file somewhere else first, to show that both are
+// rewound.
+std::string convert(CodeKind code, const std::string& input, int64_t* work_end = nullptr) {
+    int in = test::memory_file(input);
+    int work = test::memory_file("");
+    platform::attach(pass1_input, in, platform::StreamMode::RANDOM, "input");
+    platform::attach(pass1_work, dup(work), platform::StreamMode::RANDOM, "work1");
+    while (platform::get_byte(pass1_input) >= 0) {
+    }
+    platform::seek(pass1_work, 7);
+    codes::to_sjis(code, pass1_input, pass1_work);
+    if (work_end) *work_end = platform::tell(pass1_work);
+    platform::close(pass1_input);
+    platform::close(pass1_work);
+    std::string out = test::file_bytes(work);
+    ::close(work);
+    return out;
+}
+
+struct Pass1Case {
+    const char* what;
+    std::string input;
+    std::string sjis;
+};
+
+void run_cases(CodeKind code, const std::vector<Pass1Case>& cases) {
+    for (const auto& c : cases) EXPECT_EQ(convert(code, c.input), c.sjis) << c.what;
+}
+
+TEST(JisToSjis, ArithmeticInsideAndOutsideTheJisRange) {
+    struct {
+        uint16_t jis, sjis;
+    } cases[] = {
+        {0x3021, 0x889F}, {0x2422, 0x82A0}, {0x2121, 0x8140}, {0x215F, 0x817E},
+        {0x2160, 0x8180}, {0x5E7E, 0x9FFC}, {0x5F21, 0xE040}, {0x7E7E, 0xEFFC},
+        // Below row 0x21 the row is halved towards minus infinity.
+        {0x2021, 0x809F}, {0x0D0A, 0x7729}, {0x0000, 0x707D}, {0x7F7F, 0xF09F},
+    };
+    for (auto c : cases) EXPECT_EQ(codes::jis_to_sjis(c.jis), c.sjis) << std::hex << c.jis;
+}
+
+TEST(Pass1, StartDropsOnlyAUtf16Mark) {
+    for (int code = CODE_JIS; code <= CODE_UNICODE_BE; ++code) {
+        auto kind = static_cast<CodeKind>(code);
+        EXPECT_EQ(convert(kind, "\xFF\xFE"), "") << code;
+        EXPECT_EQ(convert(kind, "\xFE\xFF"), "") << code;
+        EXPECT_EQ(convert(kind, ""), "") << code;
+    }
+    run_cases(CODE_SJIS, {
+        {"little-endian mark", "\xFF\xFE" "AB", "AB"},
+        {"big-endian mark", "\xFE\xFF" "AB", "AB"},
+        {"mark later on", "A\xFF\xFE", "A\xFF\xFE"},
+        {"one byte", "\xFF", "\xFF"},
+        {"not a mark", "\xFE\xFE", "\xFE\xFE"},
+        {"UTF-8 mark stays", "\xEF\xBB\xBF" "A", "\xEF\xBB\xBF" "A"},
+    });
+    run_cases(CODE_UNICODE, {{"mark then text", "\xFF\xFE" "A\0"s, "A"}});
+    run_cases(CODE_UNICODE_BE, {{"mark then text", "\xFE\xFF\0A"s, "A"}});
+    run_cases(CODE_UTF8, {{"UTF-8 mark is U+FEFF", "\xEF\xBB\xBF" "A", "??A"}});
+}
+
+TEST(Pass1, CodesOutsideTheRangeWriteNothing) {
+    for (int code : {0, 7, -1}) EXPECT_EQ(convert(static_cast<CodeKind>(code), "ABC"), "") << code;
+}
+
+TEST(Pass1, WorkFileEndsAfterItsLastByte) {
+    int64_t end = -1;
+    EXPECT_EQ(convert(CODE_EUC, "A\xB0\xA1", &end), "A\x88\x9F");
+    EXPECT_EQ(end, 3);
+}
+
+TEST(Pass1, SjisCopiesEveryByte) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    run_cases(CODE_SJIS, {
+        {"all byte values", all + all, all + all},
+        {"line ends", "a\r\nb\rc\n", "a\r\nb\rc\n"},
+    });
+}
+
+TEST(Pass1, JisModes) {
+    run_cases(CODE_JIS, {
+        {"two-byte then ASCII", "\x1B$B\x30\x21\x24\x22\x1B(BA", "\x88\x9F\x82\xA0" "A"},
+        {"ESC $@", "\x1B$@\x30\x21\x1B(JA", "\x88\x9F" "A"},
+        {"ESC (H ends two-byte mode", "\x1B$B\x30\x21\x1B(HA", "\x88\x9F" "A"},
+        {"top bits dropped in a pair", "\x1B$B\xB0\xA1", "\x88\x9F"},
+        {"katakana designation", "\x1B(I\x31\x1B(B", "\xB1"},
+        {"katakana ends two-byte mode", "\x1B$B\x30\x21\x1B(I\x31\x32\x1B(B", "\x88\x9F\xB1\xB2"},
+        {"katakana mode outside 0x21-0x5F", "\x1B(I\x20\x60\r\n\x5F", "\x20\x60\r\n\xDF"},
+        {"two-byte designation ends katakana", "\x1B(I\x31\x1B$B\x30\x21", "\xB1\x88\x9F"},
+        {"8-bit bytes pass with modes off", "\xA1\xDF\xFF\x80", "\xA1\xDF\xFF\x80"},
+        {"odd byte at the end dropped", "\x1B$B\x30\x21\x30", "\x88\x9F"},
+        {"line end inside two-byte mode", "\x1B$B\r\n", "\x77\x29"},
+        {"ESC and SO taken as second bytes", "\x1B$B\x30\x1B\x30\x0E", "\x88\x99\x88\x8C"},
+    });
+}
+
+TEST(Pass1, JisShiftOutRuns) {
+    run_cases(CODE_JIS, {
+        {"run", "\x0E\x31\x0F", "\xB1"},
+        {"line end inside a run", "\x0E\x31\r\n\x32\x0F", "\xB1\r\n\xB2"},
+        {"other bytes unchanged", "\x0E\x20\x60\x0E\x1B\x0F", "\x20\x60\x0E\x1B"},
+        {"run ended by the input", "\x0E\x31\x32", "\xB1\xB2"},
+        {"two-byte mode goes on after a run", "\x1B$B\x0E\x31\x0F\x30\x21", "\xB1\x88\x9F"},
+        {"katakana mode goes on after a run", "\x1B(I\x0E\x0F\x31", "\xB1"},
+        {"modes off stay off", "\x0E\x0F\x31", "\x31"},
+    });
+}
+
+TEST(Pass1, JisEscapes) {
+    run_cases(CODE_JIS, {
+        {"ESC K pushes its second byte back", "\x1BK\x30\x21\x1BHA", "\x88\x9F" "A"},
+        {"ESC K then an escape", "\x1BK\x1B(BA", "A"},
+        {"ESC K then a shift-out run", "\x1BK\x0E\x31\x0F\x30\x21", "\xB1\x88\x9F"},
+        {"ESC K at the end", "\x1BK", ""},
+        {"ESC K, first byte of a pair at the end", "\x1BK\x30", ""},
+        {"ESC H writes its second byte undecoded", "\x1B$B\x1BH\x30" "A", "\x30" "A"},
+        {"ESC H lets an ESC through", "\x1BH\x1B" "A", "\x1B" "A"},
+        {"ESC H at the end", "A\x1BH", "A"},
+        {"unrecognised escape", "\x1B\x28\x5A", "\x1B\x28\x5A"},
+        {"unrecognised escape keeps the modes", "\x1B$B\x1B(Z\x30\x21", "\x1B(Z\x88\x9F"},
+        {"lone ESC at the end", "A\x1B", "A\x1B"},
+        {"ESC and one byte at the end", "\x1B$", "\x1B$"},
+        {"ESC ( at the end", "\x1B(", "\x1B("},
+        {"zero first byte ends the written escape", "\x1B\0AB"s, "\x1B" "B"},
+        {"zero second byte ends the written escape", "\x1B" "A\0B"s, "\x1B" "AB"},
+        {"ESC ESC", "\x1B\x1B$B", "\x1B\x1B$B"},
+    });
+}
+
+// ESC K hands its second byte back even where that byte is the first of a
+// new buffer load.
+TEST(Pass1, JisPushBackAcrossBufferLoads) {
+    for (size_t pad : {65532, 65533, 65534, 65535, 65536, 131070}) {
+        std::string in(pad, 'a');
+        in += "\x1BK\x30\x21\x1B(Bz";
+        EXPECT_EQ(convert(CODE_JIS, in), std::string(pad, 'a') + "\x88\x9F" "z") << pad;
+    }
+}
+
+TEST(Pass1, Euc) {
+    run_cases(CODE_EUC, {
+        {"pair", "\xB0\xA1\xA4\xA2", "\x88\x9F\x82\xA0"},
+        {"ASCII and line ends", "A\r\n\x7F", "A\r\n\x7F"},
+        {"single shift 2", "\x8E\xB1\x8E\xDF", "\xB1\xDF"},
+        {"single shift 2 takes any byte", "\x8E\r", "\r"},
+        {"second byte not tested", "\xB0\x0A", "\x88\x88"},
+        {"byte 0x80 starts a pair", "\x80\x41", "\x70\xBF"},
+        {"SS3 is an ordinary pair", "\x8F\xA2\xAF\xB0\xA1", "\x78\x41\x88\x4F"},
+        {"lead at the end dropped", "A\xA4", "A"},
+        {"SS2 at the end dropped", "A\x8E", "A"},
+    });
+}
+
+TEST(Pass1, Utf16) {
+    run_cases(CODE_UNICODE, {
+        {"ASCII and hiragana", "\x41\x00\x42\x30"s, "\x41\x82\xA0"},
+        {"line ends", "\r\0\n\0"s, "\r\n"},
+        {"U+0000", "\0\0"s, "?"},
+        {"odd last byte dropped", "A\0B"s, "A"},
+        {"surrogate halves one by one", "\x3D\xD8\x00\xDE"s, "????"},
+        {"one-byte values", "\x61\xFF\xA5\x00\x7F\x00"s, "\xA1\x5C\x7F"},
+        {"U+00A0 has no character", "\xA0\x00"s, "?"},
+        {"ideograph", "\x00\x4E"s, "\x88\xEA"},
+    });
+    run_cases(CODE_UNICODE_BE, {
+        {"ASCII and hiragana", "\x00\x41\x30\x42"s, "\x41\x82\xA0"},
+        {"odd last byte dropped", "\0A\0"s, "A"},
+        {"U+0000", "\0\0"s, "?"},
+        {"wave dash and its full-width look-alike", "\x30\x1C\xFF\x5E"s, "?\x81\x60"},
+    });
+}
+
+TEST(Pass1, Utf8) {
+    run_cases(CODE_UTF8, {
+        {"three-byte form", "\xE3\x81\x82", "\x82\xA0"},
+        {"two-byte form", "\xC3\xA9", "e"},
+        {"ASCII", "A\r\n\x7F", "A\r\n\x7F"},
+        {"U+0000", "\0"s, "?"},
+        {"four-byte form", "\xF0\x9F\x98\x80", "????????"},
+        {"stray trailing byte", "\x80" "A", "??A"},
+        {"bad lead bytes read no further", "\xBF\xF8\xFF" "A", "??????A"},
+        {"overlong two-byte form", "\xC1\x81", "A"},
+        {"overlong three-byte form", "\xE0\x81\x81", "A"},
+        {"trailing bytes not tested", "\xC1\x41", "A"},
+        {"overlong U+0000", "\xC0\x80", "?"},
+        {"three-byte form cut short", "\xE3\x81", ""},
+        {"two-byte form cut short", "A\xC3", "A"},
+        {"half-width katakana", "\xEF\xBD\xB1", "\xB1"},
+        {"user-defined area", "\xEE\x80\x80", "\xF0\x40"},
+    });
+}
+
+}  // namespace
+}  // namespace zemu
