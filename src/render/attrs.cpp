@@ -1,0 +1,68 @@
+#include "render/attrs.h"
+
+#include <cstring>
+
+#include "render/state.h"
+
+namespace zemu::render {
+
+void lower_case(char* text) {
+    for (; *text; ++text)
+        if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text + ('a' - 'A'));
+}
+
+namespace {
+
+// Blanks, then "=" and blanks, then a double quote: what stands before a
+// value. Only the blank 0x20 is skipped, a TAB is part of the value.
+const char* skip_to_value(const char* src) {
+    while (*src == ' ') ++src;
+    if (*src == '=') {
+        ++src;
+        while (*src == ' ') ++src;
+    }
+    if (*src == '"') ++src;
+    return src;
+}
+
+int16_t copy_value(char* dest, const char* src, int n, bool stop_at_blank) {
+    src = skip_to_value(src);
+    int count = 0;
+    while (count < n - 1) {
+        char c = src[count];
+        if (c == '\0' || c == '"' || c == '>' || (stop_at_blank && c == ' ')) break;
+        dest[count++] = c;
+    }
+    dest[count] = '\0';
+    return static_cast<int16_t>(count);
+}
+
+}  // namespace
+
+int16_t copy_attr_token(char* dest, const char* src, int n) {
+    return copy_value(dest, src, n, true);
+}
+
+int16_t copy_attr_text(char* dest, const char* src, int n) {
+    return copy_value(dest, src, n, false);
+}
+
+bool read_attr(const char* tag, const char* name) {
+    const char* at = std::strstr(tag, name);
+    if (!at) return false;
+    copy_attr_token(rs.attr_buf.data(), at + std::strlen(name), ATTR_LIMIT);
+    return true;
+}
+
+int16_t read_int16(const char* text) {
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    uint16_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(*text - '0'));
+    if (negative) value = static_cast<uint16_t>(0u - value);
+    return static_cast<int16_t>(value);
+}
+
+}  // namespace zemu::render
