@@ -1,7 +1,131 @@
 #include "codes/detect.h"
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
 namespace zemu::codes {
 
-CodeKind detect_code(platform::Stream&) { return CODE_SJIS; }
+namespace {
+
+// The sample is the document's first SAMPLE_LIMIT bytes with a zero byte
+// after them, so that the escape search can treat it as a text.
+constexpr uint32_t SAMPLE_LIMIT = 16383;
+// A META tag is looked for only near the start: a tag that begins, or
+// whose ">" stands, at META_LIMIT or later is not seen.
+constexpr uint32_t META_LIMIT = 10240;
+
+std::array<uint8_t, SAMPLE_LIMIT + 1> sample;
+
+constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t SHIFT_OUT = 0x0E;
+constexpr uint8_t SHIFT_IN = 0x0F;
+
+inline uint8_t fold(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + 0x20) : b; }
+
+// Whether the tag text holds the lower-case word at position at, with the
+// tag's letters A-Z folded to lower case.
+bool word_at(std::string_view tag, size_t at, std::string_view word) {
+    if (tag.size() - at < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (fold(static_cast<uint8_t>(tag[at + i])) != static_cast<uint8_t>(word[i])) return false;
+    return true;
+}
+
+size_t find_word(std::string_view tag, std::string_view word) {
+    for (size_t at = 0; at + word.size() <= tag.size(); ++at)
+        if (word_at(tag, at, word)) return at;
+    return std::string_view::npos;
+}
+
+// A META tag declares UTF-8 when it mentions "content" somewhere and its
+// first "charset" is followed by = and the value utf-8, with blanks and
+// one double quote allowed around the =. The value runs to the next double
+// quote or the end of the tag, so "utf-8; level=1" is another value.
+bool declares_utf8(std::string_view tag) {
+    if (!word_at(tag, 0, "meta")) return false;
+    if (find_word(tag, "content") == std::string_view::npos) return false;
+    size_t at = find_word(tag, "charset");
+    if (at == std::string_view::npos) return false;
+    at += 7;
+    while (at < tag.size() && tag[at] == ' ') ++at;
+    if (at < tag.size() && tag[at] == '=') ++at;
+    while (at < tag.size() && tag[at] == ' ') ++at;
+    if (at < tag.size() && tag[at] == '"') ++at;
+    size_t end = at;
+    while (end < tag.size() && tag[end] != '"') ++end;
+    std::string_view value = tag.substr(at, end - at);
+    return value.size() == 5 && word_at(value, 0, "utf-8");
+}
+
+// Every tag that opens and closes within the first META_LIMIT bytes is
+// looked at; a zero byte outside a tag ends the scan (a UTF-16 text
+// without its mark stops here early).
+bool meta_declares_utf8(uint32_t count) {
+    uint32_t limit = count < META_LIMIT ? count : META_LIMIT;
+    for (uint32_t i = 0; i < limit && sample[i] != 0; ++i) {
+        if (sample[i] != '<') continue;
+        uint32_t close = i + 1;
+        while (close < limit && sample[close] != '>') ++close;
+        if (close >= limit) return false;
+        uint32_t end = i + 1;
+        while (end < close && sample[end] != 0) ++end;
+        std::string_view tag(reinterpret_cast<const char*>(sample.data()) + i + 1, end - (i + 1));
+        if (declares_utf8(tag)) return true;
+        i = close;
+    }
+    return false;
+}
+
+// JIS is told by one opening and one closing sequence anywhere in the
+// sample text, in either order.
+bool has_jis_escapes() {
+    bool opening = false, closing = false;
+    for (const uint8_t* p = sample.data(); *p; ++p) {
+        if (*p == SHIFT_OUT) opening = true;
+        else if (*p == SHIFT_IN) closing = true;
+        else if (*p == ESC) {
+            uint8_t c1 = p[1];
+            uint8_t c2 = c1 ? p[2] : 0;
+            if ((c1 == '$' && (c2 == 'B' || c2 == '@')) || c1 == 'K') opening = true;
+            if ((c1 == '(' && (c2 == 'J' || c2 == 'H' || c2 == 'B')) || c1 == 'H') closing = true;
+        }
+        if (opening && closing) return true;
+    }
+    return false;
+}
+
+// EUC-JP text is mostly bytes 0xA1-0xDF; Shift_JIS lead bytes and many of
+// its trail bytes lie outside that range. A few outsiders do not outweigh
+// four times as many EUC bytes.
+CodeKind count_bytes(uint32_t count) {
+    uint32_t euc = 0, sjis = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t b = sample[i];
+        if (b >= 0xA1 && b <= 0xDF) ++euc;
+        else if (b >= 0x80 && b != 0xA0) ++sjis;
+    }
+    return euc / 4 >= sjis ? CODE_EUC : CODE_SJIS;
+}
+
+}  // namespace
+
+CodeKind detect_code(platform::Stream& input) {
+    platform::rewind(input);
+    int b1 = platform::get_byte(input);
+    int b2 = b1 < 0 ? -1 : platform::get_byte(input);
+    if (b1 == 0xFF && b2 == 0xFE) return CODE_UNICODE;
+    if (b1 == 0xFE && b2 == 0xFF) return CODE_UNICODE_BE;
+
+    platform::rewind(input);
+    uint32_t count = 0;
+    for (int b; count < SAMPLE_LIMIT && (b = platform::get_byte(input)) >= 0;)
+        sample[count++] = static_cast<uint8_t>(b);
+    sample[count] = 0;
+
+    if (meta_declares_utf8(count)) return CODE_UTF8;
+    if (has_jis_escapes()) return CODE_JIS;
+    return count_bytes(count);
+}
 
 }  // namespace zemu::codes
