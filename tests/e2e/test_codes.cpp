@@ -1,0 +1,150 @@
+// One Japanese page written in each of the six input codes: detected or
+// named by /I, converted in filter and in file mode, always to the same
+// Shift_JIS text, with the code's label on the status line.
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/run_zemu.h"
+
+namespace zemu {
+namespace {
+
+using namespace test;
+
+// Tags, entities, kana, kanji, full-width and half-width characters; no
+// character whose code page 932 code differs from its JIS X 0208 one.
+const char PAGE[] =
+    "<html>\n<head>\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=CHARSET\">\n"
+    "<title>文書の例</title>\n</head>\n<body>\n"
+    "<h1>日本語の文書</h1>\n"
+    "<p>これは日本語で書かれた文書です。ひらがな、カタカナ、漢字があります。<br>\n"
+    "半角のｶﾀｶﾅも少しあります。全角の英数字ＡＢＣ１２３と半角のABC123。</p>\n"
+    "<ul>\n<li>東京都\n<li>大阪府\n</ul>\n"
+    "<p>記号：「かぎ」と（かっこ）&amp; &lt;タグ&gt; &copy; 2024</p>\n"
+    "</body>\n</html>\n";
+
+std::string page_utf8(const std::string& charset) {
+    std::string page = PAGE;
+    page.replace(page.find("CHARSET"), 7, charset);
+    return page;
+}
+
+std::string recode(const std::string& utf8_text, const char* to) {
+    iconv_t cd = iconv_open(to, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv_open ") + to);
+    std::string out(utf8_text.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(utf8_text.data());
+    size_t in_left = utf8_text.size();
+    char* o = out.data();
+    size_t out_left = out.size();
+    size_t done = iconv(cd, &in, &in_left, &o, &out_left);
+    if (done != static_cast<size_t>(-1)) done = iconv(cd, nullptr, nullptr, &o, &out_left);
+    iconv_close(cd);
+    if (done == static_cast<size_t>(-1)) throw std::runtime_error(std::string("iconv to ") + to);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+struct CodedPage {
+    const char* name;
+    std::string bytes;
+    const char* label;    // on the status line
+    const char* code_switch;  // nullptr: no /I names this code
+};
+
+std::vector<CodedPage> coded_pages() {
+    return {
+        {"JIS", recode(page_utf8("ISO-2022-JP"), "ISO-2022-JP-3"), "  JIS  ", "/Ij"},
+        {"Shift_JIS", sjis(page_utf8("Shift_JIS")), " S-JIS ", "/Is"},
+        {"EUC-JP", recode(page_utf8("EUC-JP"), "EUC-JP"), "  EUC  ", "/Ie"},
+        {"UTF-16LE", "\xFF\xFE" + recode(page_utf8("UTF-16"), "UTF-16LE"), "Unicode", "/Iu"},
+        {"UTF-8", page_utf8("UTF-8"), " UTF-8 ", "/I8"},
+        {"UTF-16BE", "\xFE\xFF" + recode(page_utf8("UTF-16"), "UTF-16BE"), "Unknown", nullptr},
+    };
+}
+
+std::string status_line(const char* label) {
+    std::string name = "doc.htm";
+    name.resize(12, ' ');
+    std::string line = "converting : " + name;
+    if (label) line += std::string(" [") + label + "]";
+    return line + "\r";
+}
+
+class Codes : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    RunSpec spec(const std::vector<std::string>& args) {
+        RunSpec s;
+        s.env = {"PATH=/usr/bin:/bin"};
+        s.cwd = dir.path;
+        s.args = args;
+        return s;
+    }
+
+    RunResult filter_run(const std::string& bytes, const std::vector<std::string>& args) {
+        write_file(dir.file("in.htm"), bytes);
+        RunSpec s = spec(args);
+        s.in = In::FILE;
+        s.input = dir.file("in.htm");
+        s.out = Out::PIPE;
+        return run_zemu(s);
+    }
+
+    // File mode with standard output to a file: the status line names the
+    // code, and the text goes to the file.
+    RunResult file_run(const std::string& bytes, std::vector<std::string> args, std::string& text) {
+        write_file(dir.file("doc.htm"), bytes);
+        args.push_back("doc.htm");
+        RunSpec s = spec(args);
+        s.in = In::PTY;
+        s.out = Out::FILE;
+        s.out_file = dir.file("out.txt");
+        RunResult r = run_zemu(s);
+        text = read_file(dir.file("out.txt"));
+        return r;
+    }
+
+    std::string reference() {
+        RunResult r = filter_run(sjis(page_utf8("Shift_JIS")), {});
+        EXPECT_EQ(r.status, 0);
+        return r.out;
+    }
+
+    void expect_converts(const CodedPage& page, const std::vector<std::string>& args, const char* label) {
+        std::string ref = reference();
+        RunResult f = filter_run(page.bytes, args);
+        EXPECT_EQ(f.status, 0) << page.name;
+        EXPECT_EQ(f.out, ref) << page.name << " in filter mode";
+        std::string text;
+        RunResult r = file_run(page.bytes, args, text);
+        EXPECT_EQ(r.status, 0) << page.name;
+        EXPECT_EQ(text, ref) << page.name << " in file mode";
+        EXPECT_NE(r.err.find(status_line(label) + "converted \n"), std::string::npos) << page.name << "\n" << r.err;
+    }
+};
+
+TEST_F(Codes, ThePageConvertsToShiftJis) {
+    std::string ref = reference();
+    EXPECT_NE(ref.find(sjis("これは日本語で書かれた文書です。")), std::string::npos) << ref;
+    EXPECT_NE(ref.find(sjis("半角のｶﾀｶﾅも少しあります。")), std::string::npos) << ref;
+    EXPECT_NE(ref.find(sjis("全角の英数字ＡＢＣ１２３")), std::string::npos) << ref;
+    // The JIS page switches to half-width katakana and back.
+    std::string jis = coded_pages()[0].bytes;
+    EXPECT_NE(jis.find("\x1B(I"), std::string::npos);
+    EXPECT_EQ(jis.find("\x1B$("), std::string::npos);
+}
+
+TEST_F(Codes, EveryCodeDetected) {
+    for (const auto& page : coded_pages()) expect_converts(page, {}, page.label);
+}
+
+}  // namespace
+}  // namespace zemu
