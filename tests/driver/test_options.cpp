@@ -1,0 +1,183 @@
+// Switches and environment: what each option string and environment gives
+// in Options, and which values end the run with the help text.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/options.h"
+
+namespace zemu {
+namespace {
+
+// Every field, so that a case shows all it changed and nothing else.
+std::string describe(const Options& o) {
+    std::ostringstream s;
+    s << "S" << o.strip_spaces << " M" << o.html_only << " T" << o.insert_title << " L" << o.trim_lines
+      << " E" << o.strip_eof << " F" << o.final_newline << " U" << o.link_paths << "/" << o.link_breaks
+      << "/" << o.link_external_only << " C" << o.line_width << " Q" << o.force_wrap << " G"
+      << o.image_replace << "/" << o.image_style << "/[" << o.image_format.data() << "] D"
+      << o.table_delimiter << " A" << o.left_align_tables << " I" << o.convert_input << "/"
+      << o.input_code << " O" << o.confirm_overwrite << " dir[" << o.work_dir.data() << "]";
+    return s.str();
+}
+
+SwitchOutcome settle(const std::vector<std::string>& env, const std::vector<std::string>& args) {
+    std::vector<std::string> arg_store{"zemu"};
+    arg_store.insert(arg_store.end(), args.begin(), args.end());
+    std::vector<std::string> env_store = env;
+    std::vector<char*> argv, envp;
+    for (auto& a : arg_store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env_store) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    options = Options{};
+    return apply_settings(static_cast<int>(arg_store.size()), argv.data(), envp.data());
+}
+
+std::string letters(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += static_cast<char>('a' + i % 26);
+    return s;
+}
+
+const std::string LONG_TEXT = letters(300);
+const std::string DIR_260 = "/" + std::string(259, 'd');
+const std::string DIR_261 = "/" + std::string(260, 'd');
+
+struct SettingsCase {
+    const char* name;
+    std::vector<std::string> env;
+    std::vector<std::string> args;
+    void (*expect)(Options&);
+};
+
+const std::vector<SettingsCase> SETTINGS_CASES = {
+    {"start values", {}, {}, [](Options&) {}},
+    {"lower-case letter", {}, {"/c40"}, [](Options& o) { o.line_width = 40; }},
+    {"widest width", {}, {"/C255"}, [](Options& o) { o.line_width = 255; }},
+    {"zero keeps the width", {}, {"/C40/C0"}, [](Options& o) { o.line_width = 40; }},
+    {"bare /C keeps the width", {}, {"/C40/C"}, [](Options& o) { o.line_width = 40; }},
+    {"/C without digits keeps the width", {}, {"/C40/Cx"}, [](Options& o) { o.line_width = 40; }},
+    {"/C with only a sign keeps the width", {}, {"/C40/C-"}, [](Options& o) { o.line_width = 40; }},
+    {"blanks before the number", {}, {"/C  40"}, [](Options& o) { o.line_width = 40; }},
+    {"TAB, blank and sign before the number", {}, {"/C\t +40"}, [](Options& o) { o.line_width = 40; }},
+    {"digits end the number", {}, {"/C40x9"}, [](Options& o) { o.line_width = 40; }},
+    {"number wraps at 16 bits", {}, {"/C65576"}, [](Options& o) { o.line_width = 40; }},
+    {"negative number wraps at 16 bits", {}, {"/C-65496"}, [](Options& o) { o.line_width = 40; }},
+    {"65536 reads as zero", {}, {"/C50/C65536"}, [](Options& o) { o.line_width = 50; }},
+    {"several switches in one argument", {}, {"/S0/L0/C60"},
+     [](Options& o) { o.strip_spaces = 0; o.trim_lines = 0; o.line_width = 60; }},
+    {"a slash as value character begins the next switch", {"ZEMU=/S0"}, {"/S/L0"},
+     [](Options& o) { o.trim_lines = 0; }},
+    {"flags go on for anything but 0", {"ZEMU=/S0/T0/E0"}, {"/S1x/Tx/E"}, [](Options&) {}},
+    {"flags off, letters in either case", {}, {"/t0/S0/l0/E0/f0/O0"},
+     [](Options& o) {
+         o.insert_title = 0; o.strip_spaces = 0; o.trim_lines = 0;
+         o.strip_eof = 0; o.final_newline = 0; o.confirm_overwrite = 0;
+     }},
+    {"flags on", {}, {"/m/Q1/a"}, [](Options& o) { o.html_only = 1; o.force_wrap = 1; o.left_align_tables = 1; }},
+    {"/IP takes the input as it stands", {}, {"/IP"}, [](Options& o) { o.input_code = CODE_SJIS; o.convert_input = 0; }},
+    {"/Ij after /IP converts again", {}, {"/IP", "/Ij"}, [](Options& o) { o.input_code = CODE_JIS; }},
+    {"/Ie", {}, {"/IE"}, [](Options& o) { o.input_code = CODE_EUC; }},
+    {"/Iu", {}, {"/iu"}, [](Options& o) { o.input_code = CODE_UNICODE; }},
+    {"/I8", {}, {"/I8"}, [](Options& o) { o.input_code = CODE_UTF8; }},
+    {"/Is", {}, {"/Is"}, [](Options& o) { o.input_code = CODE_SJIS; }},
+    {"/Ia after /Ij decides again", {}, {"/Ij/IA"}, [](Options&) {}},
+    {"/U1", {}, {"/U1"}, [](Options& o) { o.link_paths = 1; o.link_external_only = 0; }},
+    {"/U3", {}, {"/U3"}, [](Options& o) { o.link_paths = 1; o.link_breaks = 1; o.link_external_only = 0; }},
+    {"/U5", {}, {"/u5"}, [](Options& o) { o.link_paths = 1; }},
+    {"/U7", {}, {"/U7"}, [](Options& o) { o.link_paths = 1; o.link_breaks = 1; }},
+    {"/U0 after /U7 keeps the details", {}, {"/U7/U0"}, [](Options& o) { o.link_breaks = 1; }},
+    {"/G1", {}, {"/G1"}, [](Options& o) { o.image_replace = 1; o.image_style = 0; }},
+    {"/G2", {}, {"/g2"}, [](Options& o) { o.image_replace = 1; }},
+    {"/G0 after /G3 keeps the style", {}, {"/G3/G0"}, [](Options& o) { o.image_style = 2; }},
+    {"/G4 text up to the next switch", {}, {"/G4[IMG %s]/D1"},
+     [](Options& o) {
+         o.image_replace = 1; o.image_style = 3;
+         o.image_format = {"[IMG %s]"}; o.table_delimiter = 1;
+     }},
+    {"bare /G4", {}, {"/G4"}, [](Options& o) { o.image_replace = 1; o.image_style = 3; o.image_format = {}; }},
+    {"/G4 right before the next switch", {}, {"/G4/D2"},
+     [](Options& o) { o.image_replace = 1; o.image_style = 3; o.image_format = {}; o.table_delimiter = 2; }},
+    {"/G4 text cut at 255 bytes", {}, {"/G4" + LONG_TEXT + "/D1"},
+     [](Options& o) {
+         o.image_replace = 1; o.image_style = 3; o.table_delimiter = 1;
+         o.image_format = {};
+         LONG_TEXT.copy(o.image_format.data(), IMAGE_FORMAT_MAX);
+     }},
+    {"the cut falls inside a two-byte character", {}, {"/G4" + letters(254) + "\x88\x9f/D2"},
+     [](Options& o) {
+         o.image_replace = 1; o.image_style = 3; o.table_delimiter = 2;
+         o.image_format = {};
+         (letters(254) + "\x88").copy(o.image_format.data(), IMAGE_FORMAT_MAX);
+     }},
+    {"a second byte 0x2F does not end the /G4 text", {}, {"/G4\x81/D1"},
+     [](Options& o) { o.image_replace = 1; o.image_style = 3; o.image_format = {"\x81/D1"}; }},
+    {"quotes in ZEMU stay in the /G4 text", {"ZEMU=/G4\"<%s>\""}, {},
+     [](Options& o) { o.image_replace = 1; o.image_style = 3; o.image_format = {"\"<%s>\""}; }},
+    {"a letter that is no switch", {}, {"/X1/B/Z0"}, [](Options&) {}},
+    {"text before the first switch", {}, {"abc/S0"}, [](Options& o) { o.strip_spaces = 0; }},
+    {"a slash as letter", {}, {"//S0"}, [](Options& o) { o.strip_spaces = 0; }},
+    {"a two-byte letter takes its second byte along", {}, {"/\x81S0"}, [](Options&) {}},
+    {"search goes on after a two-byte letter", {}, {"/\x81//S0"}, [](Options& o) { o.strip_spaces = 0; }},
+    {"a second byte 0x2F is no switch", {"ZEMU=\x81/T0"}, {"\x95/S0"}, [](Options&) {}},
+    {"two-byte value character", {"ZEMU=/S0"}, {"/S\x81/L0"}, [](Options&) {}},
+    {"arguments override ZEMU", {"ZEMU=/C40"}, {"/C60"}, [](Options& o) { o.line_width = 60; }},
+    {"variable names in either case", {"zemu=/C40", "Temp=x"}, {},
+     [](Options& o) { o.line_width = 40; o.work_dir = {"x\\"}; }},
+    {"ZEMU without a switch", {"ZEMU=C40"}, {"page.htm"}, [](Options&) {}},
+    {"TEMP gets a backslash", {"TEMP=C:\\TMP"}, {}, [](Options& o) { o.work_dir = {"C:\\TMP\\"}; }},
+    {"TEMP ending in a backslash", {"TEMP=C:\\TMP\\"}, {}, [](Options& o) { o.work_dir = {"C:\\TMP\\"}; }},
+    {"TEMP ending in a two-byte character with 0x5C", {"TEMP=C:\\\x95\\"}, {},
+     [](Options& o) { o.work_dir = {"C:\\\x95\\\\"}; }},
+    {"empty TEMP", {"TEMP="}, {}, [](Options& o) { o.work_dir = {"\\"}; }},
+    {"TMP alone", {"TMP=/var/tmp"}, {}, [](Options& o) { o.work_dir = {"/var/tmp\\"}; }},
+    {"TMP later than TEMP", {"TEMP=/a", "PATH=/bin", "TMP=/b"}, {}, [](Options& o) { o.work_dir = {"/b\\"}; }},
+    {"TEMP later than TMP", {"TMP=/b", "TEMP=/a"}, {}, [](Options& o) { o.work_dir = {"/a\\"}; }},
+    {"other names that begin alike", {"TMPDIR=/x", "TEMPX=/y", "ZEMUX=/C40"}, {}, [](Options&) {}},
+    {"TEMP of 260 characters", {"TEMP=" + DIR_260}, {},
+     [](Options& o) { (DIR_260 + "\\").copy(o.work_dir.data(), WORK_DIR_MAX); }},
+    {"TEMP of 261 characters", {"TMP=/b", "TEMP=" + DIR_261}, {}, [](Options& o) { o.work_dir = {"/b\\"}; }},
+};
+
+TEST(OptionStrings, SettingsFromEnvironmentAndArguments) {
+    for (const auto& c : SETTINGS_CASES) {
+        EXPECT_EQ(settle(c.env, c.args), SwitchOutcome::APPLIED) << c.name;
+        Options expected{};
+        c.expect(expected);
+        EXPECT_EQ(describe(options), describe(expected)) << c.name;
+    }
+    options = Options{};
+}
+
+struct EndCase {
+    std::vector<std::string> env;
+    std::vector<std::string> args;
+    SwitchOutcome outcome;
+};
+
+TEST(OptionStrings, HelpAndRefusedValues) {
+    const SwitchOutcome R = SwitchOutcome::REFUSED, H = SwitchOutcome::HELP;
+    const std::vector<EndCase> cases = {
+        {{}, {"/I"}, R},      {{}, {"/Iq"}, R},     {{}, {"/G"}, R},     {{}, {"/G5"}, R},
+        {{}, {"/D3"}, R},     {{}, {"/D"}, R},      {{}, {"/U2"}, R},    {{}, {"/U4"}, R},
+        {{}, {"/U6"}, R},     {{}, {"/U8"}, R},     {{}, {"/U"}, R},     {{}, {"/C256"}, R},
+        {{}, {"/C-1"}, R},    {{}, {"/C65535"}, R}, {{}, {"/I/S0"}, R},  {{}, {"/S0/G9"}, R},
+        {{}, {"/G9/H"}, R},   {{}, {"/C40", "/d9"}, R},
+        {{}, {"/H"}, H},      {{}, {"/h"}, H},      {{}, {"/Hx/G9"}, H}, {{}, {"page.htm", "/S0/H"}, H},
+        {{"ZEMU=/H"}, {}, H}, {{"ZEMU=/H"}, {"/G9"}, H}, {{"ZEMU=/C256"}, {"/H"}, R},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& e : c.env) shown += e + " ";
+        for (const auto& a : c.args) shown += a + " ";
+        EXPECT_EQ(settle(c.env, c.args), c.outcome) << shown;
+    }
+    options = Options{};
+}
+
+}  // namespace
+}  // namespace zemu

@@ -1,0 +1,238 @@
+// Switches and environment as the running program sees them: the help text
+// and its exit statuses, ZEMU, the work-file directory from TEMP and TMP,
+// and switches reaching the passes that read them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_zemu.h"
+
+namespace zemu {
+namespace {
+
+using namespace test;
+
+const std::string BANNER_START = "Html to Text convert 'Zemu' ver.1.71 for DOS\n";
+
+// The help text as a user reads it; "%s" appears once, as "%s".
+const char* const HELP_LINES[] = {
+    "usage : ZEMU {options} [InputFile1] [InputFile2] [InputFile3] ...",
+    "ex.1: ZEMU index.htm  ex.2: ZEMU index.htm > output.txt  ex.3: ZEMU *.htm",
+    "options :(カッコ内はデフォルト値)",
+    "/Cn           行揃えの想定桁数 [n:1-255](79)",
+    "/T{0|1}       タイトルを挿入 [0:しない,1:(する)]",
+    "/I{a|j|s|e|u|8|p} 文字コード",
+    "            [a:(自動),j:JIS,s:shiftJIS,e:EUC,u:Unicode,8:UTF-8,p:無変換]",
+    "/S{0|1}       連続するスペースを削除 [0:しない,1:(する)]",
+    "/L{0|1}       行頭行末スペースを削除 [0:しない,1:(する)]",
+    "/M{0|1}       変換は<HTML>～</HTML>で囲まれた間に [0:(限らない),1:限る]",
+    "/E{0|1}       文中のEOFコード(0x1a)を除去 [0:しない,1:(する)]",
+    "/F{0|1}       文末が改行コードでないときは改行コードを付加 [0:しない,1:(する)]",
+    "/O{0|1}       出力ファイルの上書き確認を [0:しない,1:(する)]",
+    "/G{0|1|2|3|4\"ユーザ定義文字列\" (%s=代替テキスト)} <IMG>タグの置換",
+    "            [0:(しない),1:\"[Image]\",2:\"[画像]\",3:\"[(代替テキスト)]\",4:USER定義]",
+    "/D{0|1|2}     テーブルの区切り文字 [0:(半角スペース),1:カンマ,2:TAB]",
+    "/Q{0|1}       「行揃えの想定桁数」で強制改行 [0:(しない),1:する]",
+    "/A{0|1}       テーブルを常に左寄せする [0:(しない),1:する]",
+    "/U{0-7}       リンク先のパスを挿入",
+    "                [0:(しない),1:する,+2:(前後で改行),+4:(外部リンクのみ)]",
+};
+
+std::string help_text() {
+    std::string utf8_text;
+    for (const char* line : HELP_LINES) utf8_text += std::string(line) + "\n";
+    return sjis(utf8_text);
+}
+
+// The banner's two lines and nothing else.
+void expect_banner_only(const std::string& err) {
+    ASSERT_EQ(err.rfind(BANNER_START, 0), 0u) << err;
+    std::string rest = err.substr(BANNER_START.size());
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest.find('\n'), rest.size() - 1) << err;
+}
+
+class SwitchRuns : public ::testing::Test {
+protected:
+    TempDir dir;
+    RunSpec spec() {
+        RunSpec s;
+        s.env = {"PATH=/usr/bin:/bin"};
+        s.cwd = dir.path;
+        return s;
+    }
+    // A directory below the test's own whose path has exactly n characters.
+    std::string dir_of_length(size_t n) {
+        std::string path = dir.path + "/";
+        while (path.size() + 200 < n) path += std::string(199, 'd') + "/";
+        path += std::string(n - path.size(), 'e');
+        std::filesystem::create_directories(path);
+        return path;
+    }
+    // Where the work files go: with work file 2 already in work_dir, the run
+    // stops at its question (answered "n"), and the work file 1 it has just
+    // created is left behind, empty, next to it.
+    void expect_work_files_in(const std::string& work_dir, const std::vector<std::string>& env) {
+        write_file(dir.file("page.htm"), "text\n");
+        write_file(work_dir + "/ZMU_TEMP.$$2", "");
+        RunSpec s = spec();
+        s.env.insert(s.env.end(), env.begin(), env.end());
+        s.args = {"page.htm"};
+        s.answers = {"n"};
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("warning : ZMU_TEMP.$$2 already exists. Overwrite ok? (y/n)n\n"), std::string::npos)
+            << r.err;
+        EXPECT_TRUE(file_exists(work_dir + "/ZMU_TEMP.$$1"));
+        EXPECT_EQ(read_file(work_dir + "/ZMU_TEMP.$$1"), "");
+        std::filesystem::remove(work_dir + "/ZMU_TEMP.$$1");
+        std::filesystem::remove(work_dir + "/ZMU_TEMP.$$2");
+
+        // A run that completes leaves neither of them there.
+        s.answers = {};
+        r = run_zemu(s);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_file(dir.file("page.txt")), "text\r\n");
+        EXPECT_FALSE(file_exists(work_dir + "/ZMU_TEMP.$$1"));
+        EXPECT_FALSE(file_exists(work_dir + "/ZMU_TEMP.$$2"));
+        std::filesystem::remove(dir.file("page.txt"));
+    }
+};
+
+struct HelpCase {
+    std::vector<std::string> env;
+    std::vector<std::string> args;
+    In in;
+    int status;
+};
+
+// /H and every refused value end the run before any file is touched, with
+// the help text on standard output and only the banner on standard error.
+TEST_F(SwitchRuns, HelpTextAndItsStatuses) {
+    const std::vector<HelpCase> cases = {
+        {{}, {"/H"}, In::PTY, 0},
+        {{}, {"page.htm", "/h"}, In::PTY, 0},
+        {{"ZEMU=/H"}, {"page.htm"}, In::PTY, 0},
+        {{"ZEMU=/H"}, {}, In::FILE, 0},
+        {{}, {"/G5"}, In::PTY, 1},
+        {{}, {"page.htm", "/C256"}, In::PTY, 1},
+        {{"ZEMU=/D3"}, {"page.htm"}, In::PTY, 1},
+        {{}, {"/U6"}, In::FILE, 1},
+    };
+    write_file(dir.file("page.htm"), "text\n");
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& e : c.env) shown += e + " ";
+        for (const auto& a : c.args) shown += a + " ";
+        RunSpec s = spec();
+        s.env.insert(s.env.end(), c.env.begin(), c.env.end());
+        s.args = c.args;
+        s.in = c.in;
+        s.input = dir.file("page.htm");
+        s.out = Out::PIPE;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, c.status) << shown;
+        EXPECT_EQ(r.out, help_text()) << shown;
+        expect_banner_only(r.err);
+        EXPECT_FALSE(file_exists(dir.file("page.txt"))) << shown;
+        EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1"))) << shown;
+    }
+}
+
+TEST_F(SwitchRuns, TempNamesTheWorkFileDirectory) {
+    std::filesystem::create_directory(dir.file("work"));
+    expect_work_files_in(dir.file("work"), {"TEMP=" + dir.file("work")});
+    EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
+}
+
+TEST_F(SwitchRuns, TempOf261CharactersIsIgnored) {
+    std::filesystem::create_directory(dir.file("work"));
+    std::string long_dir = dir_of_length(261);
+    expect_work_files_in(dir.file("work"), {"TMP=" + dir.file("work"), "TEMP=" + long_dir});
+    EXPECT_FALSE(file_exists(long_dir + "/ZMU_TEMP.$$1"));
+}
+
+// Taken, but with its "\" and the name it passes the length limit, so the
+// work files go to the current directory.
+TEST_F(SwitchRuns, TempOf260CharactersSendsWorkFilesToTheCurrentDirectory) {
+    std::filesystem::create_directory(dir.file("work"));
+    std::string long_dir = dir_of_length(260);
+    expect_work_files_in(dir.path, {"TMP=" + dir.file("work"), "TEMP=" + long_dir});
+    EXPECT_FALSE(file_exists(long_dir + "/ZMU_TEMP.$$1"));
+    EXPECT_FALSE(file_exists(dir.file("work/ZMU_TEMP.$$1")));
+}
+
+struct FilterCase {
+    std::vector<std::string> env;
+    std::vector<std::string> args;
+    std::string input;
+    std::string text;
+};
+
+// Each switch where the passes read it, in filter mode.
+TEST_F(SwitchRuns, SwitchesReachThePasses) {
+    const std::vector<FilterCase> cases = {
+        {{}, {}, "alpha   beta \x1a gamma ", "alpha beta gamma\r\n"},
+        {{}, {"/S0"}, "alpha   beta", "alpha   beta\r\n"},
+        {{"ZEMU=/S0"}, {}, "alpha   beta", "alpha   beta\r\n"},
+        {{"ZEMU=/S0"}, {"/S1"}, "alpha   beta", "alpha beta\r\n"},
+        {{}, {"/L0"}, "alpha ", "alpha \r\n"},
+        {{}, {"/E0"}, "a\x1a" "b", "a\x1a" "b\r\n"},
+        {{}, {"/F0"}, "alpha", "alpha"},
+        {{}, {"/M"}, "alpha", "\r\n"},
+        {{}, {"/Q", "/C5"}, "abcdefghijkl", "abcde\r\nfghij\r\nkl\r\n"},
+        {{}, {"/Q/C5/Q0"}, "abcdefghijkl", "abcdefghijkl\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& e : c.env) shown += e + " ";
+        for (const auto& a : c.args) shown += a + " ";
+        RunSpec s = spec();
+        s.env.insert(s.env.end(), c.env.begin(), c.env.end());
+        s.args = c.args;
+        s.in = In::PIPE;
+        s.input = c.input;
+        s.out = Out::PIPE;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 0) << shown << r.err;
+        EXPECT_EQ(r.out, c.text) << shown;
+    }
+}
+
+// /I reaches the choice of code and the status line; a switch after the
+// file name applies to it too.
+TEST_F(SwitchRuns, InputCodeSwitchInTheStatusLine) {
+    write_file(dir.file("page.htm"), "text\n");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/Ie", "converting : page.htm     [  EUC  ]\r"},
+        {"/I8", "converting : page.htm     [ UTF-8 ]\r"},
+        {"/Ip", "converting : page.htm    \r"},
+    };
+    for (const auto& [sw, status_line] : cases) {
+        RunSpec s = spec();
+        s.args = {"page.htm", sw};
+        s.out = Out::PIPE;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 0) << sw;
+        EXPECT_NE(r.err.find(status_line), std::string::npos) << sw << r.err;
+        EXPECT_EQ(r.out, "text\r\n") << sw;
+    }
+}
+
+TEST_F(SwitchRuns, OverwriteWithoutAskingUnderO0) {
+    write_file(dir.file("page.htm"), "text\n");
+    write_file(dir.file("page.txt"), "old");
+    RunSpec s = spec();
+    s.env.push_back("ZEMU=/O0");
+    s.args = {"page.htm"};
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.file("page.txt")), "text\r\n");
+}
+
+}  // namespace
+}  // namespace zemu
