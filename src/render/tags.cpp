@@ -377,6 +377,7 @@ void skip_to_closing(const char* closing, bool write) {
             window[k - 1] = static_cast<char>(c);
         }
     }
+    if (c < 0) return;  // the end of the input (or a 0xFF) leaves no tag to finish
     do c = next_input_byte();
     while (c >= 0 && c != '>');
 }

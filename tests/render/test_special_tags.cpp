@@ -64,7 +64,7 @@ TEST_F(SpecialTags, SkippedElements) {
         {"applet with tags inside", "a<APPLET code=x><PARAM name=y></APPLET >b", "ab\n"},
         {"unclosed style swallows the rest", "a<STYLE>b</STYL>c", "a\n"},
         {"SCRIPTS is no script", "a<SCRIPTS>b", "ab\n"},
-        {"0xFF ends the skip, then the rest of a tag is read", "a<STYLE>b\xff" "c>d</STYLE>e", "ade\n"},
+        {"0xFF ends the skip like the end of the input", "a<STYLE>b\xff" "c>d</STYLE>e", "ac>de\n"},
     });
 }
 
