@@ -72,9 +72,20 @@ void slide_for_write(Stream& s) {
     slide(s);
 }
 
+// The same as put_byte for each byte, a buffer's worth at a time.
 void put_bytes(Stream& s, const void* data, uint32_t n) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    for (uint32_t i = 0; i < n; ++i) put_byte(s, p[i]);
+    while (n > 0) {
+        if (s.cur == STREAM_BUF_SIZE) slide_for_write(s);
+        uint32_t chunk = STREAM_BUF_SIZE - s.cur;
+        if (chunk > n) chunk = n;
+        if (s.cur < s.dirty_from) s.dirty_from = s.cur;
+        std::memcpy(s.buf.data() + s.cur, p, chunk);
+        s.cur += chunk;
+        if (s.cur > s.len) s.len = s.cur;
+        p += chunk;
+        n -= chunk;
+    }
 }
 
 void seek(Stream& s, FilePos pos) {

@@ -50,6 +50,13 @@ inline void put_byte(Stream& s, uint8_t b) {
 
 inline FilePos tell(const Stream& s) { return s.base + s.cur; }
 
+// The bytes that can be read without a refill, for loops that take runs.
+inline const uint8_t* read_run(const Stream& s, uint32_t& n) {
+    n = s.len - s.cur;
+    return s.buf.data() + s.cur;
+}
+inline void skip_run(Stream& s, uint32_t n) { s.cur += n; }
+
 void put_bytes(Stream& s, const void* data, uint32_t n);
 void seek(Stream& s, FilePos pos);
 inline void rewind(Stream& s) { seek(s, 0); }

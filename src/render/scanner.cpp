@@ -1,5 +1,6 @@
 #include "render/scanner.h"
 
+#include <array>
 #include <cstring>
 
 #include "driver/options.h"
@@ -111,6 +112,26 @@ void read_entity() {
     }
 }
 
+// The bytes that the main loop treats as plain text when the gate is open.
+constexpr std::array<bool, 256> make_plain() {
+    std::array<bool, 256> plain{};
+    for (int b = 0; b < 256; ++b) plain[b] = true;
+    for (uint8_t b : {'<', '&', ' ', '\t', '\n', '\r', '\x1a'}) plain[b] = false;
+    return plain;
+}
+constexpr std::array<bool, 256> PLAIN = make_plain();
+
+// Without the forced wrap a plain byte goes straight to work file 2, so a
+// run of them is copied whole from the input buffer.
+void copy_plain_run() {
+    uint32_t n;
+    const uint8_t* run = platform::read_run(work_file1, n);
+    uint32_t k = 0;
+    while (k < n && PLAIN[run[k]]) ++k;
+    platform::put_bytes(work_file2, run, k);
+    platform::skip_run(work_file1, k);
+}
+
 void line_break() {
     end_line();
     begin_line(0);
@@ -157,7 +178,9 @@ void render_html() {
             if (rs.doc_gate && !options.strip_eof) put_byte(0x1A);
             break;
         default:
-            if (rs.doc_gate) put_byte(static_cast<uint8_t>(c));
+            if (!rs.doc_gate) break;
+            put_byte(static_cast<uint8_t>(c));
+            if (!options.force_wrap) copy_plain_run();
             break;
         }
     }

@@ -1,5 +1,7 @@
 #include "render/writer.h"
 
+#include <cstring>
+
 #include "driver/options.h"
 
 namespace zemu::render {
@@ -15,7 +17,7 @@ void seek_back(FilePos n) { platform::seek(work_file2, out_pos() - n); }
 }  // namespace
 
 void write_raw_string(const char* s) {
-    while (*s) write_raw(static_cast<uint8_t>(*s++));
+    platform::put_bytes(work_file2, s, static_cast<uint32_t>(std::strlen(s)));
 }
 
 // Ends the current line. A trailing collapsible space (under /L, outside
@@ -67,7 +69,7 @@ void begin_line(int16_t depth_change) {
         if (code == '2') marker = CENTER_MARKER;
         else if (code == '3') marker = RIGHT_MARKER;
     }
-    write_raw_string(marker);
+    platform::put_bytes(work_file2, marker, MARKER_LEN);
     rs.marker_end_pos = rs.line_start_pos = out_pos();
     for (int i = 0; i < rs.list_depth; ++i) {
         write_raw(' ');
@@ -108,14 +110,32 @@ void put_line_end() {
     put_out('\n');
 }
 
-// Copies bytes up to and including the next LF, which becomes CR LF.
+// Copies bytes up to and including the next LF, which becomes CR LF; the
+// bytes already in the buffer go over as whole runs.
 void copy_line() {
-    for (int c; (c = get_byte(work_file2)) >= 0;) {
-        if (c == '\n') {
-            put_line_end();
-            return;
+    for (;;) {
+        uint32_t n;
+        const uint8_t* run = platform::read_run(work_file2, n);
+        if (n == 0) {
+            int c = get_byte(work_file2);
+            if (c < 0) return;
+            if (c == '\n') {
+                put_line_end();
+                return;
+            }
+            put_out(static_cast<uint8_t>(c));
+            continue;
         }
-        put_out(static_cast<uint8_t>(c));
+        const void* lf = std::memchr(run, '\n', n);
+        uint32_t k = lf ? static_cast<uint32_t>(static_cast<const uint8_t*>(lf) - run) : n;
+        platform::put_bytes(output_stream, run, k);
+        if (!lf) {
+            platform::skip_run(work_file2, n);
+            continue;
+        }
+        platform::skip_run(work_file2, k + 1);
+        put_line_end();
+        return;
     }
 }
 
