@@ -156,9 +156,35 @@ bool same_name(const char* a, const char* b) {
     return false;
 }
 
+// The entries chained by their first byte, in table order, so that a
+// search visits only the names that can match and still finds the first.
+constexpr int NO_ENTRY = -1;
+
+struct FirstByteChains {
+    std::array<int16_t, 256> first{};
+    std::array<int16_t, ENTITY_TABLE.size()> next{};
+};
+
+constexpr FirstByteChains make_chains() {
+    FirstByteChains c;
+    std::array<int16_t, 256> last{};
+    for (auto& f : c.first) f = NO_ENTRY;
+    for (auto& n : c.next) n = NO_ENTRY;
+    for (auto& l : last) l = NO_ENTRY;
+    for (size_t i = 0; i < ENTITY_TABLE.size() && ENTITY_TABLE[i].name[0]; ++i) {
+        uint8_t b = static_cast<uint8_t>(ENTITY_TABLE[i].name[0]);
+        if (last[b] == NO_ENTRY) c.first[b] = static_cast<int16_t>(i);
+        else c.next[static_cast<size_t>(last[b])] = static_cast<int16_t>(i);
+        last[b] = static_cast<int16_t>(i);
+    }
+    return c;
+}
+
+constexpr FirstByteChains CHAINS = make_chains();
+
 bool find_named(const char* name, uint16_t& cp) {
-    for (const EntityEntry& e : ENTITY_TABLE) {
-        if (e.name[0] == '\0') break;
+    for (int i = CHAINS.first[static_cast<uint8_t>(name[0])]; i != NO_ENTRY; i = CHAINS.next[static_cast<size_t>(i)]) {
+        const EntityEntry& e = ENTITY_TABLE[static_cast<size_t>(i)];
         if (same_name(e.name, name)) {
             cp = e.code_point;
             return true;
