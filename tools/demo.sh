@@ -17,22 +17,42 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# show TITLE FILE SWITCHES...
-show() {
-    local title=$1 page=$2
+# convert PAGE OUTPUT SWITCHES...: one filter run; its console messages are
+# shown only when it fails.
+convert() {
+    local page=$1 out=$2
     shift 2
-    printf '\n===== %s: zemu %s< %s\n\n' "$title" "${*:+$* }" "$page"
-    if ! TEMP=$work "$zemu" "$@" < "$page" > "$work/out.txt" 2> "$work/err.txt"; then
+    if ! TEMP=$work "$zemu" "$@" < "$page" > "$out" 2> "$work/err.txt"; then
         iconv -f CP932 -t UTF-8 < "$work/err.txt" >&2 || cat "$work/err.txt" >&2
         echo "demo: zemu failed on $page" >&2
         exit 1
     fi
+}
+
+# show TITLE PAGE SWITCHES...
+show() {
+    local title=$1 page=$2
+    shift 2
+    printf '\n===== %s: zemu %s< %s\n\n' "$title" "${*:+$* }" "$page"
+    convert "$page" "$work/out.txt" "$@"
     iconv -f CP932 -t UTF-8 < "$work/out.txt" | tr -d '\r'
 }
 
-show "Shift_JIS page"           examples/sample.htm
-show "EUC-JP page, code detected" examples/sample_euc.htm
-show "JIS page, code detected"  examples/sample_jis.htm
-show "UTF-8 page (META charset)" examples/sample_utf8.htm
-show "40 columns, alt texts for images, link targets" \
-     examples/sample.htm /C40 /G3 /U1
+show "The Shift_JIS page" examples/sample.htm
+cp "$work/out.txt" "$work/sjis.txt"
+
+# The same page in the other codes: zemu finds the code by itself and makes
+# the same text of it.
+printf '\n===== The same page in other codes, code found by zemu\n\n'
+for page in examples/sample_euc.htm examples/sample_jis.htm examples/sample_utf8.htm; do
+    convert "$page" "$work/other.txt"
+    if cmp -s "$work/sjis.txt" "$work/other.txt"; then
+        printf 'zemu < %-25s the same text\n' "$page"
+    else
+        printf 'zemu < %-25s A DIFFERENT TEXT\n' "$page"
+        exit 1
+    fi
+done
+
+show "With switches: 40 columns, forced breaks, image texts, links, commas" \
+     examples/sample.htm /C40 /Q1 /G3 /U1 /D1
