@@ -1,5 +1,6 @@
 // zemu: HTML documents in Japanese or ASCII into Shift_JIS text.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +115,9 @@ bool may_overwrite() {
 }  // namespace zemu
 
 int main(int argc, char** argv, char** envp) {
+    // An output whose reader has gone fails its write like any other, so
+    // the run reports it and removes its work files instead of dying.
+    std::signal(SIGPIPE, SIG_IGN);
     zemu::print_banner();
     zemu::load_settings(argc, argv, envp);
     if (!zemu::platform::is_terminal(0)) zemu::filter_mode();

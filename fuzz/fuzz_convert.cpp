@@ -1,0 +1,154 @@
+// One whole conversion of one document, through in-memory files: the code
+// (detected or named), pass 1, pass 2 and pass 3, with a set of switches
+// taken from the first bytes of the input.
+//
+// Input layout:
+//   byte 0  code: 0 detect, 1-6 that code, 7 no conversion (/Ip)
+//   byte 1  flags: /S /M /T /L /E /F /Q /A, one bit each (bit 0 is /S)
+//   byte 2  /C width, 1-255 (0 keeps 79)
+//   byte 3  /G value (mod 5), then /D value ((byte / 5) mod 3)
+//   byte 4  /U value: 0 1 3 5 7 (mod 5)
+//   byte 5  length of the /G4 text that follows (at most 255 bytes)
+//   then the /G4 text, then the document.
+// Every switch is set the way the switch reader leaves it, never beyond
+// what a command line can reach.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "codes/detect.h"
+#include "codes/pass1.h"
+#include "driver/options.h"
+#include "driver/streams.h"
+#include "platform/stream.h"
+#include "render/scanner.h"
+#include "render/writer.h"
+
+namespace {
+
+using namespace zemu;
+
+// The four files live as long as the fuzzer; each run empties them.
+int input_fd = -1, work1_fd = -1, work2_fd = -1, output_fd = -1;
+
+int new_memory_file(const char* name) {
+    int fd = memfd_create(name, 0);
+    if (fd < 0) std::abort();
+    return fd;
+}
+
+void empty_file(int fd) {
+    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) std::abort();
+}
+
+void set_options(const uint8_t* head, const uint8_t* format, size_t format_len) {
+    options = Options{};
+    uint8_t code = head[0] & 7;
+    options.convert_input = code == 7 ? 0 : 1;
+    options.input_code = code == 7 ? CODE_SJIS : code;
+
+    uint8_t flags = head[1];
+    options.strip_spaces = flags & 1;
+    options.html_only = (flags >> 1) & 1;
+    options.insert_title = (flags >> 2) & 1;
+    options.trim_lines = (flags >> 3) & 1;
+    options.strip_eof = (flags >> 4) & 1;
+    options.final_newline = (flags >> 5) & 1;
+    options.force_wrap = (flags >> 6) & 1;
+    options.left_align_tables = (flags >> 7) & 1;
+
+    if (head[2]) options.line_width = head[2];
+
+    int g = head[3] % 5;
+    if (g == 0) {
+        options.image_replace = 0;
+    } else {
+        options.image_replace = 1;
+        options.image_style = static_cast<int16_t>(g - 1);
+    }
+    if (g == 4) {
+        // The switch reader stops the text at "/" and can hold no zero byte.
+        size_t n = 0;
+        while (n < format_len && format[n] != '/' && format[n] != 0) ++n;
+        std::memcpy(options.image_format.data(), format, n);
+        options.image_format[n] = '\0';
+    }
+    options.table_delimiter = static_cast<int16_t>((head[3] / 5) % 3);
+
+    static const int16_t U_VALUES[5][3] = {{0, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {1, 1, 1}};
+    const int16_t* u = U_VALUES[head[4] % 5];
+    options.link_paths = u[0];
+    if (u[0]) {
+        options.link_breaks = u[1];
+        options.link_external_only = u[2];
+    }
+}
+
+// Every LF of the text is part of a CR LF: the aligner writes no other.
+void check_output() {
+    static uint8_t buf[1 << 16];
+    uint8_t prev = 0;
+    for (off_t at = 0;;) {
+        ssize_t n = pread(output_fd, buf, sizeof buf, at);
+        if (n < 0) std::abort();
+        if (n == 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buf[i] == '\n' && prev != '\r') std::abort();
+            prev = buf[i];
+        }
+        at += n;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    input_fd = new_memory_file("input");
+    work1_fd = new_memory_file("work1");
+    work2_fd = new_memory_file("work2");
+    output_fd = new_memory_file("output");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    constexpr size_t HEAD = 6;
+    if (size < HEAD) return 0;
+    size_t format_len = data[5];
+    if (format_len > IMAGE_FORMAT_MAX) format_len = IMAGE_FORMAT_MAX;
+    if (size < HEAD + format_len) return 0;
+    set_options(data, data + HEAD, format_len);
+    const uint8_t* doc = data + HEAD + format_len;
+    size_t doc_len = size - HEAD - format_len;
+
+    for (int fd : {input_fd, work1_fd, work2_fd, output_fd}) empty_file(fd);
+    for (size_t done = 0; done < doc_len;) {
+        ssize_t w = pwrite(input_fd, doc + done, doc_len - done, static_cast<off_t>(done));
+        if (w <= 0) std::abort();
+        done += static_cast<size_t>(w);
+    }
+
+    using namespace platform;
+    attach(input_stream, dup(input_fd), StreamMode::RANDOM, "input");
+    attach(work_file1, dup(work1_fd), StreamMode::RANDOM, "work1");
+    attach(work_file2, dup(work2_fd), StreamMode::RANDOM, "work2");
+    attach(output_stream, dup(output_fd), StreamMode::APPEND, "output");
+
+    CodeKind code = CODE_SJIS;
+    if (options.convert_input)
+        code = options.input_code ? static_cast<CodeKind>(options.input_code) : codes::detect_code(input_stream);
+    codes::to_sjis(code, input_stream, work_file1);
+    close(input_stream);
+    render::render_html();
+    close(work_file1);
+    render::align_lines();
+    close(work_file2);
+    close(output_stream);
+
+    check_output();
+    return 0;
+}
