@@ -73,8 +73,7 @@ void slide_for_write(Stream& s) {
 }
 
 // The same as put_byte for each byte, a buffer's worth at a time.
-void put_bytes(Stream& s, const void* data, uint32_t n) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
+void put_bytes_slow(Stream& s, const uint8_t* p, uint32_t n) {
     while (n > 0) {
         if (s.cur == STREAM_BUF_SIZE) slide_for_write(s);
         uint32_t chunk = STREAM_BUF_SIZE - s.cur;

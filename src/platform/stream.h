@@ -57,7 +57,19 @@ inline const uint8_t* read_run(const Stream& s, uint32_t& n) {
 }
 inline void skip_run(Stream& s, uint32_t n) { s.cur += n; }
 
-void put_bytes(Stream& s, const void* data, uint32_t n);
+void put_bytes_slow(Stream& s, const uint8_t* p, uint32_t n);
+
+inline void put_bytes(Stream& s, const void* data, uint32_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (n > STREAM_BUF_SIZE - s.cur) {
+        put_bytes_slow(s, p, n);
+        return;
+    }
+    if (s.cur < s.dirty_from) s.dirty_from = s.cur;
+    __builtin_memcpy(s.buf.data() + s.cur, p, n);
+    s.cur += n;
+    if (s.cur > s.len) s.len = s.cur;
+}
 void seek(Stream& s, FilePos pos);
 inline void rewind(Stream& s) { seek(s, 0); }
 void seek_end(Stream& s);
