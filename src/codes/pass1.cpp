@@ -1,5 +1,7 @@
 #include "codes/pass1.h"
 
+#include <array>
+
 #include "codes/unicode_map.h"
 
 namespace zemu::codes {
@@ -7,8 +9,35 @@ namespace zemu::codes {
 namespace {
 
 using platform::get_byte;
-using platform::put_byte;
 using platform::Stream;
+
+// The decoders write into a block of their own and hand it to work file 1
+// whole: the stream's bookkeeping is then paid once per block instead of
+// once per byte, and stores into a local block leave the input's position
+// in registers. One step of a decoder, for one lead byte, writes at most
+// STEP_MAX bytes (ESC and the two bytes after it), so a step starts only
+// with that much room left.
+constexpr uint32_t BLOCK_SIZE = 4096;
+constexpr uint32_t STEP_MAX = 3;
+
+// Runs one decoder over the input: step(b, put) decodes the sequence that
+// lead byte b opens, reading on in the input as it needs, writes through
+// put, and answers false when the input ended inside the sequence (which
+// is then dropped).
+template <typename Step>
+inline void run_decoder(Stream& input, Stream& work1, Step step) {
+    std::array<uint8_t, BLOCK_SIZE> block;
+    uint32_t n = 0;
+    auto put = [&block, &n](uint8_t b) { block[n++] = b; };
+    for (int b; (b = get_byte(input)) >= 0;) {
+        if (n > BLOCK_SIZE - STEP_MAX) {
+            platform::put_bytes(work1, block.data(), n);
+            n = 0;
+        }
+        if (!step(b, put)) break;
+    }
+    platform::put_bytes(work1, block.data(), n);
+}
 
 constexpr int ESC = 0x1B;
 constexpr int SHIFT_OUT = 0x0E;
@@ -23,20 +52,22 @@ inline uint8_t katakana_byte(int b) {
 
 // A two-byte JIS or EUC character: both bytes lose their top bit and go
 // through the JIS arithmetic, first byte first.
-inline void put_jis_pair(Stream& work1, int b1, int b2) {
+template <typename Put>
+inline void put_jis_pair(Put& put, int b1, int b2) {
     uint16_t s = jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
-    put_byte(work1, static_cast<uint8_t>(s >> 8));
-    put_byte(work1, static_cast<uint8_t>(s));
+    put(static_cast<uint8_t>(s >> 8));
+    put(static_cast<uint8_t>(s));
 }
 
 // One code point through the code page 932 lookup. U+0001-U+007F are their
 // own code in code page 932, so the bulk of any HTML page skips the lookup.
-inline void put_code_point(Stream& work1, uint16_t cp) {
+template <typename Put>
+inline void put_code_point(Put& put, uint16_t cp) {
     if (static_cast<uint16_t>(cp - 1) < 0x7F) {
-        put_byte(work1, static_cast<uint8_t>(cp));
+        put(static_cast<uint8_t>(cp));
         return;
     }
-    emit_sjis_value(unicode_to_sjis(cp), [&work1](uint8_t b) { put_byte(work1, b); });
+    emit_sjis_value(unicode_to_sjis(cp), put);
 }
 
 // A UTF-16 mark is dropped whatever the code, so that a document saved
@@ -49,98 +80,101 @@ void skip_utf16_mark(Stream& input) {
 }
 
 void copy_sjis(Stream& input, Stream& work1) {
-    for (int b; (b = get_byte(input)) >= 0;) put_byte(work1, static_cast<uint8_t>(b));
+    run_decoder(input, work1, [](int b, auto& put) {
+        put(static_cast<uint8_t>(b));
+        return true;
+    });
 }
 
-struct JisModes {
+// At most one of the two modes is on. A shift-out run is a state of its
+// own on top of them: it neither reads nor changes the modes, and ends
+// at the shift-in, which is not written.
+struct JisState {
     bool two_byte = false;
     bool katakana = false;
+    bool shift_out = false;
 };
-
-// A shift-out run: half-width katakana up to the shift-in, which is not
-// written. False when the input ended inside the run.
-bool copy_shift_out_run(Stream& input, Stream& work1) {
-    for (;;) {
-        int b = get_byte(input);
-        if (b < 0) return false;
-        if (b == SHIFT_IN) return true;
-        put_byte(work1, katakana_byte(b));
-    }
-}
 
 // The bytes after an ESC. A designation switches the modes and writes
 // nothing; ESC K hands its second byte back to the input; ESC H lets its
 // second byte through undecoded. Anything else is not ours and is written
 // as it came, but only up to a zero byte among the bytes read.
-void read_escape(Stream& input, Stream& work1, JisModes& modes) {
+template <typename Put>
+void read_escape(Stream& input, Put& put, JisState& st) {
     int e1 = get_byte(input);
     int e2 = e1 < 0 ? -1 : get_byte(input);
     if (e2 >= 0 && e1 == '$' && (e2 == 'B' || e2 == '@')) {
-        modes = {true, false};
+        st.two_byte = true, st.katakana = false;
     } else if (e2 >= 0 && e1 == '(' && (e2 == 'J' || e2 == 'B' || e2 == 'H')) {
-        modes = {false, false};
+        st.two_byte = false, st.katakana = false;
     } else if (e2 >= 0 && e1 == '(' && e2 == 'I') {
-        modes = {false, true};
+        st.two_byte = false, st.katakana = true;
     } else if (e1 == 'K') {
-        modes = {true, false};
+        st.two_byte = true, st.katakana = false;
         if (e2 >= 0) platform::seek(input, platform::tell(input) - 1);
     } else if (e1 == 'H') {
-        modes = {false, false};
-        if (e2 >= 0) put_byte(work1, static_cast<uint8_t>(e2));
+        st.two_byte = false, st.katakana = false;
+        if (e2 >= 0) put(static_cast<uint8_t>(e2));
     } else {
-        put_byte(work1, ESC);
+        put(static_cast<uint8_t>(ESC));
         if (e1 > 0) {
-            put_byte(work1, static_cast<uint8_t>(e1));
-            if (e2 > 0) put_byte(work1, static_cast<uint8_t>(e2));
+            put(static_cast<uint8_t>(e1));
+            if (e2 > 0) put(static_cast<uint8_t>(e2));
         }
     }
 }
 
 void decode_jis(Stream& input, Stream& work1) {
-    JisModes modes;
-    for (int b; (b = get_byte(input)) >= 0;) {
-        if (b == SHIFT_OUT) {
-            if (!copy_shift_out_run(input, work1)) return;
+    JisState st;
+    run_decoder(input, work1, [&input, &st](int b, auto& put) {
+        if (st.shift_out) {
+            if (b == SHIFT_IN) st.shift_out = false;
+            else put(katakana_byte(b));
+        } else if (b == SHIFT_OUT) {
+            st.shift_out = true;
         } else if (b == ESC) {
-            read_escape(input, work1, modes);
-        } else if (modes.two_byte) {
+            read_escape(input, put, st);
+        } else if (st.two_byte) {
             int b2 = get_byte(input);
-            if (b2 < 0) return;
-            put_jis_pair(work1, b, b2);
-        } else if (modes.katakana) {
-            put_byte(work1, katakana_byte(b));
+            if (b2 < 0) return false;
+            put_jis_pair(put, b, b2);
+        } else if (st.katakana) {
+            put(katakana_byte(b));
         } else {
-            put_byte(work1, static_cast<uint8_t>(b));
+            put(static_cast<uint8_t>(b));
         }
-    }
+        return true;
+    });
 }
 
 // SS3 has no meaning here: 0x8F and the byte after it make an ordinary
 // pair, and a third byte starts the next one.
 void decode_euc(Stream& input, Stream& work1) {
-    for (int b; (b = get_byte(input)) >= 0;) {
+    run_decoder(input, work1, [&input](int b, auto& put) {
         if (b < 0x80) {
-            put_byte(work1, static_cast<uint8_t>(b));
-            continue;
+            put(static_cast<uint8_t>(b));
+            return true;
         }
         int b2 = get_byte(input);
-        if (b2 < 0) return;
+        if (b2 < 0) return false;
         if (b == SS2)
-            put_byte(work1, static_cast<uint8_t>(b2));
+            put(static_cast<uint8_t>(b2));
         else
-            put_jis_pair(work1, b, b2);
-    }
+            put_jis_pair(put, b, b2);
+        return true;
+    });
 }
 
 // Each 16-bit unit is one code point; surrogate halves are looked up one
 // by one.
 template <bool BIG_ENDIAN>
 void decode_utf16(Stream& input, Stream& work1) {
-    for (int b1; (b1 = get_byte(input)) >= 0;) {
+    run_decoder(input, work1, [&input](int b1, auto& put) {
         int b2 = get_byte(input);
-        if (b2 < 0) return;
-        put_code_point(work1, static_cast<uint16_t>(BIG_ENDIAN ? (b1 << 8) | b2 : b1 | (b2 << 8)));
-    }
+        if (b2 < 0) return false;
+        put_code_point(put, static_cast<uint16_t>(BIG_ENDIAN ? (b1 << 8) | b2 : b1 | (b2 << 8)));
+        return true;
+    });
 }
 
 // Trailing bytes are taken as they come (no 10xxxxxx test, overlong forms
@@ -150,25 +184,26 @@ void decode_utf16(Stream& input, Stream& work1) {
 constexpr uint16_t NOT_A_LEAD = 0x0100;
 
 void decode_utf8(Stream& input, Stream& work1) {
-    for (int b1; (b1 = get_byte(input)) >= 0;) {
+    run_decoder(input, work1, [&input](int b1, auto& put) {
         uint16_t cp;
         if (b1 < 0x80) {
             cp = static_cast<uint16_t>(b1);
         } else if ((b1 & 0xE0) == 0xC0) {
             int b2 = get_byte(input);
-            if (b2 < 0) return;
+            if (b2 < 0) return false;
             cp = static_cast<uint16_t>(((b1 & 0x1F) << 6) | (b2 & 0x3F));
         } else if ((b1 & 0xF0) == 0xE0) {
             int b2 = get_byte(input);
-            if (b2 < 0) return;
+            if (b2 < 0) return false;
             int b3 = get_byte(input);
-            if (b3 < 0) return;
+            if (b3 < 0) return false;
             cp = static_cast<uint16_t>(((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F));
         } else {
             cp = NOT_A_LEAD;
         }
-        put_code_point(work1, cp);
-    }
+        put_code_point(put, cp);
+        return true;
+    });
 }
 
 }  // namespace
