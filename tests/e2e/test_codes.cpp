@@ -146,5 +146,27 @@ TEST_F(Codes, EveryCodeDetected) {
     for (const auto& page : coded_pages()) expect_converts(page, {}, page.label);
 }
 
+TEST_F(Codes, EveryCodeNamedBySwitch) {
+    for (const auto& page : coded_pages())
+        if (page.code_switch) expect_converts(page, {page.code_switch}, page.label);
+}
+
+// /Ip takes the input as Shift_JIS as it stands: no code on the status line.
+TEST_F(Codes, PlainShiftJisShowsNoLabel) {
+    expect_converts(coded_pages()[1], {"/Ip"}, nullptr);
+}
+
+// A Shift_JIS page that claims to be UTF-8 is read as UTF-8 unless /I
+// says otherwise.
+TEST_F(Codes, SwitchOverridesDetection) {
+    std::string ref = reference();
+    CodedPage liar = {"Shift_JIS claiming UTF-8", sjis(page_utf8("UTF-8")), " S-JIS ", "/Is"};
+    std::string text;
+    RunResult detected = file_run(liar.bytes, {}, text);
+    EXPECT_NE(detected.err.find(status_line(" UTF-8 ")), std::string::npos) << detected.err;
+    EXPECT_NE(text, ref);
+    expect_converts(liar, {"/Is"}, " S-JIS ");
+}
+
 }  // namespace
 }  // namespace zemu
