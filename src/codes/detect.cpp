@@ -95,9 +95,9 @@ bool has_jis_escapes() {
     return false;
 }
 
-// EUC-JP text is mostly bytes 0xA1-0xDF; Shift_JIS lead bytes and many of
-// its trail bytes lie outside that range. A few outsiders do not outweigh
-// four times as many EUC bytes.
+// EUC-JP text is mostly bytes 0xA1-0xDF, while Shift_JIS lead bytes lie
+// outside that range. The text counts as EUC-JP while the bytes outside
+// number at most a quarter of those inside (ties and plain ASCII included).
 CodeKind count_bytes(uint32_t count) {
     uint32_t euc = 0, sjis = 0;
     for (uint32_t i = 0; i < count; ++i) {
