@@ -44,5 +44,8 @@ bench-deps:
 fuzz:
 	./tools/fuzz.sh
 
+soak:
+	./tools/soak.sh
+
 clean:
 	rm -rf $(BUILD) build-asan
