@@ -63,6 +63,9 @@ TEST(DetectCode, MetaTagsThatDeclareUtf8) {
         {"a later META tag", "<meta name=a content=b><meta content=\"text/html; charset=utf-8\">", CODE_UTF8},
         {"zero byte ends the tag text", "<meta content=\"text/html; charset=utf-8\0\">"s, CODE_UTF8},
         {"before JIS escapes", "<meta content=\"text/html; charset=utf-8\">\x1B$B\x1B(B", CODE_UTF8},
+        {"zero byte inside an earlier tag", "<p\0x><meta content=\"text/html; charset=utf-8\">"s, CODE_UTF8},
+        {"unquoted value up to a double quote", "<meta content=text/html;charset=utf-8\" x>", CODE_UTF8},
+        {"charset inside another word", "<meta content=x mycharset=utf-8>", CODE_UTF8},
     });
 }
 
@@ -83,6 +86,8 @@ TEST(DetectCode, MetaTagsThatDoNot) {
         {"zero byte cuts META short", "<meta\0 content=\"text/html; charset=utf-8\">"s, CODE_EUC},
         {"no > at all", "<meta content=\"text/html; charset=utf-8\"", CODE_EUC},
         {"another charset", "<meta content=\"text/html; charset=Shift_JIS\">" + SJIS_TEXT, CODE_SJIS},
+        {"blank inside the quotes", "<meta content charset=\" utf-8\">", CODE_EUC},
+        {"quote before the =", "<meta content charset\"=utf-8\">", CODE_EUC},
     });
 }
 
@@ -111,6 +116,9 @@ TEST(DetectCode, JisEscapes) {
         {"ESC (I is neither", "\x1B(I\x1B(B", CODE_EUC},
         {"ESC $ without B", "\x1B$A\x1B(B", CODE_EUC},
         {"zero byte ends the text", "\x1B$B\0\x1B(B"s, CODE_EUC},
+        {"ESC at the end of the text", "\x0E\x1B", CODE_EUC},
+        {"ESC ( cut by a zero byte", "\x0E\x1B(\0B"s, CODE_EUC},
+        {"ESC H needs no second byte", "\x0E\x1BH", CODE_JIS},
     });
 }
 

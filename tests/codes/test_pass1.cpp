@@ -112,6 +112,8 @@ TEST(Pass1, JisModes) {
         {"odd byte at the end dropped", "\x1B$B\x30\x21\x30", "\x88\x9F"},
         {"line end inside two-byte mode", "\x1B$B\r\n", "\x77\x29"},
         {"ESC and SO taken as second bytes", "\x1B$B\x30\x1B\x30\x0E", "\x88\x99\x88\x8C"},
+        {"SI outside a run starts a pair", "\x1B$B\x0F\x30", "\x78\x4F"},
+        {"SI outside a run passes with modes off", "A\x0F" "B", "A\x0F" "B"},
     });
 }
 

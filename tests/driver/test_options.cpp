@@ -141,6 +141,17 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
     {"TEMP of 260 characters", {"TEMP=" + DIR_260}, {},
      [](Options& o) { (DIR_260 + "\\").copy(o.work_dir.data(), WORK_DIR_MAX); }},
     {"TEMP of 261 characters", {"TMP=/b", "TEMP=" + DIR_261}, {}, [](Options& o) { o.work_dir = {"/b\\"}; }},
+    {"narrowest width", {}, {"/C1"}, [](Options& o) { o.line_width = 1; }},
+    {"one sign only", {}, {"/C40/C+-5"}, [](Options& o) { o.line_width = 40; }},
+    {"no blank after the sign", {}, {"/C40/C- 5"}, [](Options& o) { o.line_width = 40; }},
+    {"search after a cut /G4 text goes on by characters", {}, {"/G4" + letters(254) + "\x81/S0"},
+     [](Options& o) {
+         o.image_replace = 1; o.image_style = 3;
+         o.image_format = {};
+         (letters(254) + "\x81").copy(o.image_format.data(), IMAGE_FORMAT_MAX);
+     }},
+    {"ZEMU /G4 text ends at its next switch", {"ZEMU=/G4<%s>/A1"}, {"/G2"},
+     [](Options& o) { o.image_replace = 1; o.image_style = 1; o.image_format = {"<%s>"}; o.left_align_tables = 1; }},
 };
 
 TEST(OptionStrings, SettingsFromEnvironmentAndArguments) {
@@ -169,6 +180,7 @@ TEST(OptionStrings, HelpAndRefusedValues) {
         {{}, {"/G9/H"}, R},   {{}, {"/C40", "/d9"}, R},
         {{}, {"/H"}, H},      {{}, {"/h"}, H},      {{}, {"/Hx/G9"}, H}, {{}, {"page.htm", "/S0/H"}, H},
         {{"ZEMU=/H"}, {}, H}, {{"ZEMU=/H"}, {"/G9"}, H}, {{"ZEMU=/C256"}, {"/H"}, R},
+        {{}, {"/G\x82\xa0"}, R}, {{}, {"/U\x81"}, R}, {{}, {"/C-65280"}, R}, {{}, {"/C0/C300"}, R},
     };
     for (const auto& c : cases) {
         std::string shown;

@@ -38,6 +38,10 @@ TEST_F(Entities, NamedGiveTheirCharacter) {
         {"&micro;", "\x83\xCA\r\n"},
         {"&sup2;&szlig;&eacute;", "2se\r\n"},
         {"&diams;", "?\r\n"},
+        {"&radic;&rarr;&rArr;&harr;&hArr;", "\x81\xE3\x81\xA8\x81\xCB?\x81\xCC\r\n"},
+        {"&ang;&there4;&sum;&perp;", "\x81\xDA\x81\x88\x87\x94\x81\xDB\r\n"},
+        {"&Sigma;&prime;&Prime;", "\x83\xB0\x81\x8C\x81\x8D\r\n"},
+        {"&thorn;&THORN;", "tT\r\n"},
     });
 }
 
@@ -84,6 +88,8 @@ TEST_F(Entities, Numbers) {
         {"&#xA9;&#xAE;", "cR\r\n"},
         {"&#169;&#174;", "(C)(R)\r\n"},
         {"&#0169;", "c\r\n"},
+        {"&#x10041;", "A\r\n"},    // hexadecimal modulo 65536 too
+        {"&#65536;", "?\r\n"},
     });
 }
 
