@@ -175,11 +175,31 @@ TEST_F(SpecialTags, ImageFormats) {
         {"%\x89", "\x89"},
         {"%S", "S"},
         {"", ""},
+        {"%\x89%s", "\x89%s"},
+        {"%\xb1%s", "\xb1Logo"},
     };
     for (const FormatCase& c : cases) {
         set_image_format(c.format);
         EXPECT_EQ(render_doc("<IMG alt=\"Logo\">").marked, c.expanded + "\n") << c.format;
     }
+}
+
+// Under /Q the raw writes (cell delimiters, the title) are neither counted
+// nor wrapped; image texts and link targets are.
+TEST_F(SpecialTags, ForcedWrapCountsOnlyWrittenText) {
+    options.force_wrap = 1;
+    options.line_width = 10;
+    options.table_delimiter = 1;
+    options.image_replace = 1;
+    options.image_style = 0;
+    options.link_paths = 1;
+    options.link_external_only = 0;
+    expect_cases({
+        {"delimiters", "<TR><TD>abcd<TD>efgh<TD>ijk", "\n" + L + "abcd,efgh,ij\n" + L + "k\n"},
+        {"title", "<TITLE>abcdefghijkl</TITLE>x", "TITLE : abcdefghijkl\n\nx\n"},
+        {"image text", "abc<IMG>d", "abc[Image]\n" + L + "d\n"},
+        {"link target", "abcdefg<A HREF=\"x.htm\">h</A>", "abcdefgh<x\n" + L + ".htm>\n"},
+    });
 }
 
 TEST_F(SpecialTags, LinkTargets) {

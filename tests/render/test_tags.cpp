@@ -58,6 +58,8 @@ TEST_F(Tags, Lists) {
         {"two lists in a row leave one line", "<UL><UL>a", "\n\n" + L + "    a\n"},
         {"definition list", "<DL><DT>term<DD>def</DL>x",
          "\n\n" + L + "term\n" + L + "  def\n\n" + L + "x\n"},
+        {"a nested list closed right after it opens leaves one line", "<UL><LI>a<UL></UL>b",
+         "\n\n" + L + "  * a\n" + L + "  b\n"},
     });
 }
 
@@ -97,6 +99,9 @@ TEST_F(Tags, AlignmentBlocks) {
          "\n" + R + "a\nb\n"},
         {"/CENTER with nothing open does nothing", "a</CENTER>b", "ab\n"},
         {"align found inside another value", "<P title=\"align=right\">a", "\n\n" + R + "a\n"},
+        {"second bytes of two-byte characters are lower-cased", "<DIV title=\x83" "ALIGN=right>a", "\n" + R + "a\n"},
+        {"entries inside a removed one keep their order", "<CENTER><DIV align=right><P align=left>a</CENTER>b<BR>c",
+         "\n" + R + "\n" + L + "a\nb\n" + L + "c\n"},
     });
 }
 
@@ -133,6 +138,22 @@ TEST_F(Tags, AlignmentLimit) {
     std::string doc = repeat("<DIV align=right>", 255) + "<CENTER>x<P align=center>y" +
                       repeat("</DIV>", 255) + "z</CENTER>w";
     EXPECT_EQ(render_doc(doc).marked, "\n" + R + "x\n\n" + R + "y\n" + L + "zw\n");
+    // A full stack still takes a new paragraph's entry: the old one goes first.
+    doc = repeat("<DIV align=right>", 254) + "<P align=center>a<P align=left>b";
+    EXPECT_EQ(render_doc(doc).marked, "\n" + R + "\n" + C + "a\n\n" + L + "b\n");
+}
+
+// Bullets, numbers and the blanks of DD are written past the forced wrap
+// but counted, so the text after them wraps at the width.
+TEST_F(Tags, ForcedWrapCountsItemMarks) {
+    options.force_wrap = 1;
+    options.line_width = 10;
+    expect_cases({
+        {"bullet", "<UL><LI>abcdefghij", "\n\n" + L + "  * abcdef\n" + L + "  ghij\n"},
+        {"number", "<OL><LI>abcdefghij", "\n\n" + L + "  1.abcdef\n" + L + "  ghij\n"},
+        {"bullet outside a list", "<LI>abcdefghij", "\n" + L + "* abcdefgh\n" + L + "ij\n"},
+        {"DD", "<DD>abcdefghij", "\n" + L + "  abcdefgh\n" + L + "ij\n"},
+    });
 }
 
 // The longest tag text the scanner hands over is searched to its end.
