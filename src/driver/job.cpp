@@ -98,6 +98,9 @@ void convert_file(const char* input_name, const char* output_name) {
     if (output_name) {
         int fd = platform::create_output(output_name);
         if (fd < 0) {
+            // The run ends here with the work files left in place; work
+            // file 1 is to hold the whole document, not what its buffer kept.
+            platform::flush(work_file1);
             std::fprintf(stderr, "error : file not open -> %s\n", output_name);
             std::exit(1);
         }

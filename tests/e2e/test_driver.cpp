@@ -207,6 +207,46 @@ TEST_F(Driver, SkippedFilesStillCountAsNamed) {
     EXPECT_NE(r.err.find(CLOSING), std::string::npos);
 }
 
+// A skipped file touches no work file: a leftover one is not even asked about.
+TEST_F(Driver, SkippingLeavesTheWorkFilesAlone) {
+    write_file(dir.file("a.htm"), page());
+    write_file(dir.file("a.txt"), "old");
+    write_file(dir.file("ZMU_TEMP.$$1"), "leftover");
+    RunSpec s = spec();
+    s.args = {"a.htm"};
+    s.answers = {"S"};
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("ZMU_TEMP"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), "leftover");
+    EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$2")));
+}
+
+// The output cannot be created after pass 1: the run ends with the whole
+// document in work file 1 and work file 2 empty.
+TEST_F(Driver, OutputThatCannotBeCreated) {
+    write_file(dir.file("x.htm"), page());
+    mkdir(dir.file("x.txt").c_str(), 0755);
+    RunSpec s = spec();
+    s.args = {"/O0", "x.htm"};
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("-> x.txt\rerror : file not open -> x.txt\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(CLOSING), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), page());
+    EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "");
+}
+
+// /Ip with a named output: the status line has the output and no label.
+TEST_F(Driver, StatusLineWithoutALabel) {
+    write_file(dir.file("page.htm"), page());
+    RunSpec s = spec();
+    s.args = {"/Ip", "page.htm"};
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("converting : page.htm     -> page.txt\rconverted \n"), std::string::npos) << r.err;
+}
+
 TEST_F(Driver, AnInputConvertedOntoItself) {
     write_file(dir.file("page.txt"), page());
     RunSpec s = spec();

@@ -48,7 +48,19 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"an unknown name comes out with its & and ;", "&zz;x", "&zz;x\n"},
         ScanCase{"0x1A is dropped", "a\x1a" "b", "ab\n"},
         ScanCase{"0xFF ends a tag capture", "a<b\xff" "c", "ac\n"},
-        ScanCase{"an empty document ends with a line end", "", "\n"}));
+        ScanCase{"an empty document ends with a line end", "", "\n"},
+        ScanCase{"CR LF in preformatted text is one line break", "<PRE>x\r\ny</PRE>",
+                 "\n\nx\n<[left__]>y\n\n"},
+        ScanCase{"LF CR is two", "<PRE>x\n\ry</PRE>", "\n\nx\n<[left__]>\n<[left__]>y\n\n"},
+        ScanCase{"a lone CR is one", "<PRE>x\ry</PRE>", "\n\nx\n<[left__]>y\n\n"},
+        ScanCase{"an LF after a tag after a CR is a break of its own", "<PRE>x\r<b>\ny</PRE>",
+                 "\n\nx\n<[left__]>\n<[left__]>y\n\n"},
+        ScanCase{"blanks and TABs stay in preformatted text", "<PRE>  a  b\t</PRE>", "\n\n  a  b\t\n\n"},
+        ScanCase{"<!--> is a whole comment", "a<!-->b", "ab\n"},
+        ScanCase{"a quote after a blank opens a META value", "a<META x \"y>z\">b", "ab\n"},
+        ScanCase{"line ends inside the opening of a comment or META", "a<!\n-- x > -->b<ME\r\nTA x=\"y>z\">c",
+                 "abc\n"},
+        ScanCase{"a blank ends an entity name and is consumed", "a&copy b", "a(C)b\n"}));
 
 class ScanOptions : public ::testing::Test {
 protected:
@@ -65,6 +77,17 @@ TEST_F(ScanOptions, SwitchesThatTheScannerReads) {
     options = Options{};
     options.strip_spaces = 0;
     EXPECT_EQ(render_doc("a   b").marked, "a   b\n");
+}
+
+TEST_F(ScanOptions, GateAndFinalLineEnd) {
+    options.html_only = 1;
+    // Before the gate opens, text is not written but an entity is.
+    EXPECT_EQ(render_doc("a&copy;b <HTML>c").marked, "(C)c\n");
+    options = Options{};
+    options.final_newline = 0;
+    // An open list ends its line whatever /F says; an empty last line gets none.
+    EXPECT_EQ(render_doc("<UL><LI>a").marked, "\n\n<[left__]>  * a\n");
+    EXPECT_EQ(render_doc("a<BR>").marked, "a\n<[left__]>");
 }
 
 TEST_F(ScanOptions, TagLimits) {

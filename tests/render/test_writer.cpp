@@ -61,6 +61,50 @@ TEST_F(Writer, NestedListOpeningOverwritesTheEmptyLine) {
     EXPECT_EQ(marked(), "x\n<[left__]>    y");
 }
 
+TEST_F(Writer, ClosingAListTakesBackTheDeeperEmptyLine) {
+    put_string("x");
+    rs.list_depth = 2;
+    begin_line(+1);
+    rs.list_depth = 1;
+    begin_line(-1);
+    EXPECT_EQ(rs.column, 2);
+    put_string("y");
+    EXPECT_EQ(marked(), "x\n<[left__]>  y");
+}
+
+// The trailing space goes first, and then the write position is back at the
+// end of the indentation: the line is empty again although a space was
+// written on it.
+TEST_F(Writer, ASpaceTakenBackUncoversTheIndentation) {
+    rs.list_depth = 1;
+    begin_line(+1);
+    rs.in_pre = 1;
+    put_space();
+    rs.in_pre = 0;
+    end_line();
+    EXPECT_EQ(marked(), "\n<[left__]>\n");
+}
+
+TEST_F(Writer, PreformattedSpacesStayAtBothEnds) {
+    rs.in_pre = 1;
+    begin_line(0);
+    put_space();
+    put_string("a");
+    put_space();
+    put_space();
+    end_line();
+    EXPECT_EQ(marked(), "\n<[left__]> a  \n");
+}
+
+// One document's last byte does not make the next one's first byte a
+// second byte.
+TEST_F(Writer, EveryDocumentStartsOnACharacterBoundary) {
+    options.force_wrap = 1;
+    options.line_width = 2;
+    render_doc("\x82");
+    EXPECT_EQ(render_doc("\xb1\xb2\xb3").marked, "\xb1\xb2\n<[left__]>\xb3\n");
+}
+
 TEST_F(Writer, IndentationOnlyLineBecomesAnEmptyMarkedLine) {
     rs.list_depth = 1;
     begin_line(+1);
@@ -143,7 +187,19 @@ INSTANTIATE_TEST_SUITE_P(
         Doc{"without /Q nothing wraps", 5, 0, "abcdefgh", "abcdefgh\n"},
         Doc{"tab and line ends are one space", 79, 0, "a\tb\r\nc\nd\re", "a b c d e\n"},
         Doc{"a leading space is never written", 79, 0, "  a", "a\n"},
-        Doc{"the trailing space goes at the end", 79, 0, "a ", "a\n"}));
+        Doc{"the trailing space goes at the end", 79, 0, "a ", "a\n"},
+        Doc{"a wrapped list line keeps its indentation", 6, 1, "<UL><LI>abcdefgh</UL>",
+            "\n\n<[left__]>  * ab\n<[left__]>  cdef\n<[left__]>  gh\n\n<[left__]>"},
+        Doc{"a wrapped centred line stays centred", 5, 1, "<CENTER>abcdefg",
+            "\n<[center]>abcde\n<[center]>fg\n"},
+        Doc{"any byte after a first byte is its second", 10, 1, "aaaaaaaa\x82" "ab",
+            "aaaaaaaa\x82" "a\n<[left__]>b\n"},
+        Doc{"collapsible spaces take a column", 10, 1, "aaaa bbbbbc", "aaaa bbbbb\n<[left__]>c\n"},
+        Doc{"nbsp spaces stay before a wrap", 5, 1, "ab&nbsp;&nbsp;&nbsp;cd", "ab   \n<[left__]>cd\n"},
+        Doc{"preformatted spaces stay before a wrap", 5, 1, "<PRE>abc  de</PRE>",
+            "\n\nabc  \n<[left__]>de\n\n"},
+        Doc{"the space before a moved two-byte character goes", 4, 1, "ab \x82\xa0",
+            "ab\n<[left__]>\x82\xa0\n"}));
 
 struct Aligned {
     const char* what;
@@ -179,7 +235,12 @@ INSTANTIATE_TEST_SUITE_P(
         Aligned{"the left marker goes, blanks after it stay", 79, "<[left__]> a\n", " a\r\n"},
         Aligned{"unmarked lines pass", 79, "ab\n\nlonger than ten\n<[left_]>", "ab\r\n\r\nlonger than ten\r\n<[left_]>"},
         Aligned{"a marker at the end with no body", 79, "x\n<[center]>", "x\r\n"},
-        Aligned{"nothing", 79, "", ""}));
+        Aligned{"nothing", 79, "", ""},
+        Aligned{"left and right markers in any case", 10, "<[LEFT__]> a\n<[Right_]>ab\n", " a\r\n        ab\r\n"},
+        Aligned{"a centred last line without LF", 10, "<[center]>ab", "     ab"},
+        // r counts the bytes read, so a last line of W bytes is one short.
+        Aligned{"a last line of the full width without LF", 5, "<[right_]>12345", " 12345"},
+        Aligned{"a wider last line without LF is copied", 5, "<[center]>123456", "123456"}));
 
 }  // namespace
 }  // namespace zemu
