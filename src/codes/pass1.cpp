@@ -11,32 +11,59 @@ namespace {
 using platform::get_byte;
 using platform::Stream;
 
-// The decoders write into a block of their own and hand it to work file 1
-// whole: the stream's bookkeeping is then paid once per block instead of
-// once per byte, and stores into a local block leave the input's position
-// in registers. One step of a decoder, for one lead byte, writes at most
-// STEP_MAX bytes (ESC and the two bytes after it), so a step starts only
-// with that much room left.
-constexpr uint32_t BLOCK_SIZE = 4096;
+// A decoder is one step per lead byte: step(b, in, put) decodes the
+// sequence that b opens, reading on through `in` as it needs, writes at
+// most STEP_MAX bytes through put, and answers false when the input ended
+// inside the sequence (which is then dropped).
+//
+// Most steps run straight over the buffers of both streams: while the
+// input buffer holds at least the longest sequence a step can read and
+// work file 1's buffer has room for its output, no end or room test is
+// needed per byte. Near the end of a buffer the same step runs through
+// the stream itself, which refills as it goes.
 constexpr uint32_t STEP_MAX = 3;
 
-// Runs one decoder over the input: step(b, put) decodes the sequence that
-// lead byte b opens, reading on in the input as it needs, writes through
-// put, and answers false when the input ended inside the sequence (which
-// is then dropped).
-template <typename Step>
+// Reads inside a run that is known to hold enough bytes.
+struct RunReader {
+    const uint8_t* p;
+    int next() { return *p++; }
+    void put_back() { --p; }
+};
+
+// Reads through the stream, which knows where the input ends.
+struct StreamReader {
+    Stream& s;
+    int next() { return get_byte(s); }
+    void put_back() { platform::seek(s, platform::tell(s) - 1); }
+};
+
+template <uint32_t MAX_IN, typename Step>
 inline void run_decoder(Stream& input, Stream& work1, Step step) {
-    std::array<uint8_t, BLOCK_SIZE> block;
-    uint32_t n = 0;
-    auto put = [&block, &n](uint8_t b) { block[n++] = b; };
-    for (int b; (b = get_byte(input)) >= 0;) {
-        if (n > BLOCK_SIZE - STEP_MAX) {
-            platform::put_bytes(work1, block.data(), n);
-            n = 0;
+    for (;;) {
+        uint32_t avail, room;
+        const uint8_t* in = platform::read_run(input, avail);
+        if (avail >= MAX_IN) {
+            uint8_t* out = platform::write_run(work1, STEP_MAX, room);
+            const uint8_t* in_end = in + avail - (MAX_IN - 1);
+            uint8_t* const out_end = out + room - (STEP_MAX - 1);
+            RunReader rd{in};
+            uint8_t* o = out;
+            auto put = [&o](uint8_t b) { *o++ = b; };
+            while (rd.p < in_end && o < out_end) step(*rd.p++, rd, put);
+            platform::skip_run(input, static_cast<uint32_t>(rd.p - in));
+            platform::commit_run(work1, static_cast<uint32_t>(o - out));
+            continue;
         }
-        if (!step(b, put)) break;
+        int b = get_byte(input);
+        if (b < 0) break;
+        std::array<uint8_t, STEP_MAX> bytes;
+        uint32_t n = 0;
+        auto put = [&bytes, &n](uint8_t c) { bytes[n++] = c; };
+        StreamReader rd{input};
+        bool complete = step(b, rd, put);
+        platform::put_bytes(work1, bytes.data(), n);
+        if (!complete) break;
     }
-    platform::put_bytes(work1, block.data(), n);
 }
 
 constexpr int ESC = 0x1B;
@@ -80,10 +107,18 @@ void skip_utf16_mark(Stream& input) {
 }
 
 void copy_sjis(Stream& input, Stream& work1) {
-    run_decoder(input, work1, [](int b, auto& put) {
-        put(static_cast<uint8_t>(b));
-        return true;
-    });
+    for (;;) {
+        uint32_t avail;
+        const uint8_t* in = platform::read_run(input, avail);
+        if (avail == 0) {
+            int b = get_byte(input);
+            if (b < 0) return;
+            platform::put_byte(work1, static_cast<uint8_t>(b));
+            continue;
+        }
+        platform::put_bytes(work1, in, avail);
+        platform::skip_run(input, avail);
+    }
 }
 
 // At most one of the two modes is on. A shift-out run is a state of its
@@ -99,10 +134,10 @@ struct JisState {
 // nothing; ESC K hands its second byte back to the input; ESC H lets its
 // second byte through undecoded. Anything else is not ours and is written
 // as it came, but only up to a zero byte among the bytes read.
-template <typename Put>
-void read_escape(Stream& input, Put& put, JisState& st) {
-    int e1 = get_byte(input);
-    int e2 = e1 < 0 ? -1 : get_byte(input);
+template <typename Reader, typename Put>
+void read_escape(Reader& in, Put& put, JisState& st) {
+    int e1 = in.next();
+    int e2 = e1 < 0 ? -1 : in.next();
     if (e2 >= 0 && e1 == '$' && (e2 == 'B' || e2 == '@')) {
         st.two_byte = true, st.katakana = false;
     } else if (e2 >= 0 && e1 == '(' && (e2 == 'J' || e2 == 'B' || e2 == 'H')) {
@@ -111,7 +146,7 @@ void read_escape(Stream& input, Put& put, JisState& st) {
         st.two_byte = false, st.katakana = true;
     } else if (e1 == 'K') {
         st.two_byte = true, st.katakana = false;
-        if (e2 >= 0) platform::seek(input, platform::tell(input) - 1);
+        if (e2 >= 0) in.put_back();
     } else if (e1 == 'H') {
         st.two_byte = false, st.katakana = false;
         if (e2 >= 0) put(static_cast<uint8_t>(e2));
@@ -126,16 +161,16 @@ void read_escape(Stream& input, Put& put, JisState& st) {
 
 void decode_jis(Stream& input, Stream& work1) {
     JisState st;
-    run_decoder(input, work1, [&input, &st](int b, auto& put) {
+    run_decoder<3>(input, work1, [&st](int b, auto& in, auto& put) {
         if (st.shift_out) {
             if (b == SHIFT_IN) st.shift_out = false;
             else put(katakana_byte(b));
         } else if (b == SHIFT_OUT) {
             st.shift_out = true;
         } else if (b == ESC) {
-            read_escape(input, put, st);
+            read_escape(in, put, st);
         } else if (st.two_byte) {
-            int b2 = get_byte(input);
+            int b2 = in.next();
             if (b2 < 0) return false;
             put_jis_pair(put, b, b2);
         } else if (st.katakana) {
@@ -150,12 +185,12 @@ void decode_jis(Stream& input, Stream& work1) {
 // SS3 has no meaning here: 0x8F and the byte after it make an ordinary
 // pair, and a third byte starts the next one.
 void decode_euc(Stream& input, Stream& work1) {
-    run_decoder(input, work1, [&input](int b, auto& put) {
+    run_decoder<2>(input, work1, [](int b, auto& in, auto& put) {
         if (b < 0x80) {
             put(static_cast<uint8_t>(b));
             return true;
         }
-        int b2 = get_byte(input);
+        int b2 = in.next();
         if (b2 < 0) return false;
         if (b == SS2)
             put(static_cast<uint8_t>(b2));
@@ -169,8 +204,8 @@ void decode_euc(Stream& input, Stream& work1) {
 // by one.
 template <bool BIG_ENDIAN>
 void decode_utf16(Stream& input, Stream& work1) {
-    run_decoder(input, work1, [&input](int b1, auto& put) {
-        int b2 = get_byte(input);
+    run_decoder<2>(input, work1, [](int b1, auto& in, auto& put) {
+        int b2 = in.next();
         if (b2 < 0) return false;
         put_code_point(put, static_cast<uint16_t>(BIG_ENDIAN ? (b1 << 8) | b2 : b1 | (b2 << 8)));
         return true;
@@ -184,18 +219,18 @@ void decode_utf16(Stream& input, Stream& work1) {
 constexpr uint16_t NOT_A_LEAD = 0x0100;
 
 void decode_utf8(Stream& input, Stream& work1) {
-    run_decoder(input, work1, [&input](int b1, auto& put) {
+    run_decoder<3>(input, work1, [](int b1, auto& in, auto& put) {
         uint16_t cp;
         if (b1 < 0x80) {
             cp = static_cast<uint16_t>(b1);
         } else if ((b1 & 0xE0) == 0xC0) {
-            int b2 = get_byte(input);
+            int b2 = in.next();
             if (b2 < 0) return false;
             cp = static_cast<uint16_t>(((b1 & 0x1F) << 6) | (b2 & 0x3F));
         } else if ((b1 & 0xF0) == 0xE0) {
-            int b2 = get_byte(input);
+            int b2 = in.next();
             if (b2 < 0) return false;
-            int b3 = get_byte(input);
+            int b3 = in.next();
             if (b3 < 0) return false;
             cp = static_cast<uint16_t>(((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F));
         } else {

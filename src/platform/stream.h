@@ -57,6 +57,20 @@ inline const uint8_t* read_run(const Stream& s, uint32_t& n) {
 }
 inline void skip_run(Stream& s, uint32_t n) { s.cur += n; }
 
+// Room for at least `need` bytes at the position, for loops that write
+// runs straight into the buffer; commit_run then counts what they wrote.
+inline uint8_t* write_run(Stream& s, uint32_t need, uint32_t& room) {
+    if (STREAM_BUF_SIZE - s.cur < need) slide_for_write(s);
+    room = STREAM_BUF_SIZE - s.cur;
+    return s.buf.data() + s.cur;
+}
+inline void commit_run(Stream& s, uint32_t n) {
+    if (n == 0) return;
+    if (s.cur < s.dirty_from) s.dirty_from = s.cur;
+    s.cur += n;
+    if (s.cur > s.len) s.len = s.cur;
+}
+
 void put_bytes_slow(Stream& s, const uint8_t* p, uint32_t n);
 
 inline void put_bytes(Stream& s, const void* data, uint32_t n) {
