@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,36 +81,105 @@ TEST_F(Faults, OutputThatCannotBeWritten) {
     }
 }
 
-// A reader that goes away before the text is written: the write fails like
-// any other, and the work files go.
-TEST_F(Faults, OutputPipeClosedByItsReader) {
-    std::string doc;
-    for (int i = 0; i < 20000; ++i) doc += "<P>line of text<BR>\n";
-    write_file(dir.file("big.htm"), doc);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    close(out[0]);  // nobody will read
+// Runs the program in dir with standard input from a file, standard output
+// to out_fd and standard error to err.log. Answers the exit status, or -1
+// when a signal ended the run.
+int run_raw(const std::string& dir, const char* stdin_name, int out_fd) {
     pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0) return -2;
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
-        if (chdir(dir.path.c_str()) != 0) _exit(126);
-        int in = open("big.htm", O_RDONLY);
-        int err = open("/dev/null", O_WRONLY);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        int in = open(stdin_name, O_RDONLY);
+        int err = open("err.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
-        dup2(out[1], 1);
+        dup2(out_fd, 1);
         dup2(err, 2);
         char* argv[] = {const_cast<char*>(ZEMU_BINARY), nullptr};
         char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
         execve(argv[0], argv, envp);
         _exit(127);
     }
-    close(out[1]);
     int st = 0;
-    ASSERT_EQ(waitpid(pid, &st, 0), pid);
-    ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << WTERMSIG(st);
-    EXPECT_EQ(WEXITSTATUS(st), 1);
-    expect_names({"big.htm"});
+    if (waitpid(pid, &st, 0) != pid) return -2;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+std::string big_page() {
+    std::string doc;
+    for (int i = 0; i < 20000; ++i) doc += "<P>line of text<BR>\n";
+    return doc;
+}
+
+// A reader that goes away before the text is written: the write fails like
+// any other, and the work files go.
+TEST_F(Faults, OutputPipeClosedByItsReader) {
+    write_file(dir.file("big.htm"), big_page());
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    close(out[0]);  // nobody will read
+    int status = run_raw(dir.path, "big.htm", out[1]);
+    close(out[1]);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(read_file(dir.file("err.log")).find("error : write error -> stdout\n"), std::string::npos);
+    expect_names({"big.htm", "err.log"});
+}
+
+// While it lives, every file a child writes is capped at the given size,
+// and a write past the cap fails (instead of raising a signal) as a write
+// to a full disk does. The cap and the ignored signal pass to the child.
+struct FileSizeCap {
+    rlimit old{};
+    struct sigaction old_action{};
+    explicit FileSizeCap(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &old_action);
+        rlimit cap = old;
+        cap.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FileSizeCap() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        sigaction(SIGXFSZ, &old_action, nullptr);
+    }
+};
+
+TEST_F(Faults, FilesThatOutgrowTheDisk) {
+    write_file(dir.file("big.htm"), big_page());
+    // One line of text: work file 1 holds it, work file 2 adds its LF, the
+    // output its CR LF, one byte more than the cap.
+    const size_t line = 200000;
+    write_file(dir.file("line.htm"), std::string(line, 'x'));
+    RunSpec filter = spec();
+    filter.in = In::FILE;
+    filter.input = dir.file("big.htm");
+    filter.out = Out::PIPE;
+    struct Case {
+        const char* what;
+        RunSpec spec;
+        rlim_t cap;
+        const char* message;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"work file 1", filter, 65536, "error : write error -> ZMU_TEMP.$$1\n", {"big.htm", "line.htm"}},
+        {"work file 2", filter, big_page().size() + 1, "error : write error -> ZMU_TEMP.$$2\n",
+         {"big.htm", "line.htm"}},
+        {"named output", spec({"/O0", "line.htm"}), line + 1, "error : write error -> line.txt\n",
+         {"big.htm", "line.htm", "line.txt"}},
+    };
+    for (Case& c : cases) {
+        RunResult r;
+        {
+            FileSizeCap cap(c.cap);
+            r = run_zemu(c.spec);
+        }
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        expect_names(c.names);
+        unlink(dir.file("line.txt").c_str());
+    }
 }
 
 TEST_F(Faults, InputThatCannotBeRead) {
