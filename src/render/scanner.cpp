@@ -52,10 +52,36 @@ bool is_meta(const char* t) {
 // After "<": the tag text goes to the handler without its CR and LF bytes,
 // with a blank and a zero appended. A tag of more than 10238 bytes is
 // dropped; one that fills the capture limit leaves its rest as text.
+// Bytes that end or interrupt a tag capture.
+constexpr std::array<bool, 256> make_tag_stops() {
+    std::array<bool, 256> stop{};
+    for (uint8_t b : {'>', '\r', '\n', '\xff'}) stop[b] = true;
+    return stop;
+}
+constexpr std::array<bool, 256> TAG_STOP = make_tag_stops();
+
+// Past its first four bytes (where "!-" and META are told apart) a tag is
+// taken over in runs up to the next byte that needs a test.
+int copy_tag_run(char* tag, int i) {
+    uint32_t n;
+    const uint8_t* run = platform::read_run(work_file1, n);
+    uint32_t limit = static_cast<uint32_t>(TAG_CAPTURE_MAX - i);
+    if (n > limit) n = limit;
+    uint32_t k = 0;
+    while (k < n && !TAG_STOP[run[k]]) ++k;
+    std::memcpy(tag + i, run, k);
+    platform::skip_run(work_file1, k);
+    return i + static_cast<int>(k);
+}
+
 void capture_tag() {
     char* tag = rs.tag_buf.data();
     int i = 0;
     for (;;) {
+        if (i >= 4) {
+            i = copy_tag_run(tag, i);
+            if (i == TAG_CAPTURE_MAX) break;
+        }
         int c = next_byte();
         if (c < 0) break;
         tag[i] = static_cast<char>(c);
