@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/options.h"
+#include "render/byte_scan.h"
 #include "render/entities.h"
 #include "render/tags.h"
 #include "render/writer.h"
@@ -52,14 +53,6 @@ bool is_meta(const char* t) {
 // After "<": the tag text goes to the handler without its CR and LF bytes,
 // with a blank and a zero appended. A tag of more than 10238 bytes is
 // dropped; one that fills the capture limit leaves its rest as text.
-// Bytes that end or interrupt a tag capture.
-constexpr std::array<bool, 256> make_tag_stops() {
-    std::array<bool, 256> stop{};
-    for (uint8_t b : {'>', '\r', '\n', '\xff'}) stop[b] = true;
-    return stop;
-}
-constexpr std::array<bool, 256> TAG_STOP = make_tag_stops();
-
 // Past its first four bytes (where "!-" and META are told apart) a tag is
 // taken over in runs up to the next byte that needs a test.
 int copy_tag_run(char* tag, int i) {
@@ -67,8 +60,7 @@ int copy_tag_run(char* tag, int i) {
     const uint8_t* run = platform::read_run(work_file1, n);
     uint32_t limit = static_cast<uint32_t>(TAG_CAPTURE_MAX - i);
     if (n > limit) n = limit;
-    uint32_t k = 0;
-    while (k < n && !TAG_STOP[run[k]]) ++k;
+    uint32_t k = find_first_of<'>', '\r', '\n', 0xFF>(run, n);
     std::memcpy(tag + i, run, k);
     platform::skip_run(work_file1, k);
     return i + static_cast<int>(k);
@@ -138,22 +130,12 @@ void read_entity() {
     }
 }
 
-// The bytes that the main loop treats as plain text when the gate is open.
-constexpr std::array<bool, 256> make_plain() {
-    std::array<bool, 256> plain{};
-    for (int b = 0; b < 256; ++b) plain[b] = true;
-    for (uint8_t b : {'<', '&', ' ', '\t', '\n', '\r', '\x1a'}) plain[b] = false;
-    return plain;
-}
-constexpr std::array<bool, 256> PLAIN = make_plain();
-
 // Without the forced wrap a plain byte goes straight to work file 2, so a
 // run of them is copied whole from the input buffer.
 void copy_plain_run() {
     uint32_t n;
     const uint8_t* run = platform::read_run(work_file1, n);
-    uint32_t k = 0;
-    while (k < n && PLAIN[run[k]]) ++k;
+    uint32_t k = find_first_of<'<', '&', ' ', '\t', '\n', '\r', 0x1A>(run, n);
     platform::put_bytes(work_file2, run, k);
     platform::skip_run(work_file1, k);
 }
