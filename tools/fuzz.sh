@@ -35,6 +35,16 @@ mkdir -p "$build/corpus" "$build/artifacts"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=2:malloc_context_size=5
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# Keep the working corpus to the inputs that add coverage, so that loading
+# it stays small and quick however many runs came before.
+if [ -n "$(ls -A "$build/corpus")" ]; then
+    rm -rf "$build/corpus.min"
+    mkdir "$build/corpus.min"
+    "$build/fuzz_convert" -merge=1 "$build/corpus.min" "$build/corpus" >/dev/null 2>&1
+    rm -rf "$build/corpus"
+    mv "$build/corpus.min" "$build/corpus"
+fi
+
 "$build/fuzz_convert" "$build/corpus" fuzz/corpus \
     -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb="$rss_mb" \
     -artifact_prefix="$build/artifacts/" -print_final_stats=1
