@@ -202,5 +202,35 @@ TEST(HostileSwitches, LongImageFormatThroughTheProgram) {
     EXPECT_EQ(r.out, "[" + std::string(253, 'a') + "\r\na,b\r\n");
 }
 
+// Lone 0xFF and 0x00 bytes under every input code, through the program.
+TEST(HostileSwitches, LoneBytesInEveryCode) {
+    test::TempDir dir;
+    const std::string doc("a\xff\x00" "b", 4);
+    struct Code {
+        const char* code_switch;
+        std::string text;
+    } codes[] = {
+        {"/Is", std::string("a\xff\x00" "b\r\n", 6)},
+        {"/Ij", std::string("a\xff\x00" "b\r\n", 6)},
+        {"/Ip", std::string("a\xff\x00" "b\r\n", 6)},
+        // 0xFF opens a pair with the 0x00 after it, through the JIS arithmetic.
+        {"/Ie", "a\xf0\x1f" "b\r\n"},
+        // 0xFF leads nothing (two question marks), U+0000 has no character.
+        {"/I8", "a???b\r\n"},
+    };
+    for (const Code& c : codes) {
+        test::RunSpec s;
+        s.env = {"PATH=/usr/bin:/bin"};
+        s.cwd = dir.path;
+        s.args = {c.code_switch};
+        s.in = test::In::PIPE;
+        s.input = doc;
+        s.out = test::Out::PIPE;
+        test::RunResult r = test::run_zemu(s);
+        EXPECT_EQ(r.status, 0) << c.code_switch << r.err;
+        EXPECT_EQ(r.out, c.text) << c.code_switch;
+    }
+}
+
 }  // namespace
 }  // namespace zemu
