@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "codes/unicode_map.h"
 
 namespace zemu::codes {
@@ -37,8 +41,17 @@ struct StreamReader {
     void put_back() { platform::seek(s, platform::tell(s) - 1); }
 };
 
-template <uint32_t MAX_IN, typename Step>
-inline void run_decoder(Stream& input, Stream& work1, Step step) {
+// A decoder may also take bytes in bulk: bulk(p, p_end, o, o_end) advances
+// over what it can convert many bytes at a time (always ending where a
+// sequence ends) and stops where a step is needed; it is tried again
+// after every step.
+struct NoBulk {
+    void operator()(const uint8_t*&, const uint8_t*, uint8_t*&, const uint8_t*) const {}
+    static constexpr bool present = false;
+};
+
+template <uint32_t MAX_IN, typename Step, typename Bulk = NoBulk>
+inline void run_decoder(Stream& input, Stream& work1, Step step, Bulk bulk = Bulk{}) {
     for (;;) {
         uint32_t avail, room;
         const uint8_t* in = platform::read_run(input, avail);
@@ -49,7 +62,13 @@ inline void run_decoder(Stream& input, Stream& work1, Step step) {
             RunReader rd{in};
             uint8_t* o = out;
             auto put = [&o](uint8_t b) { *o++ = b; };
-            while (rd.p < in_end && o < out_end) step(*rd.p++, rd, put);
+            while (rd.p < in_end && o < out_end) {
+                if constexpr (Bulk::present) {
+                    bulk(rd.p, in + avail, o, out + room);
+                    if (rd.p >= in_end || o >= out_end) break;
+                }
+                step(*rd.p++, rd, put);
+            }
             platform::skip_run(input, static_cast<uint32_t>(rd.p - in));
             platform::commit_run(work1, static_cast<uint32_t>(o - out));
             continue;
@@ -182,6 +201,48 @@ void decode_jis(Stream& input, Stream& work1) {
     });
 }
 
+#if defined(__SSE2__)
+// Bytes below 0x80 pass as they are; bytes from 0x80 up, up to an SS2, are
+// pairs, converted eight at a time by the same arithmetic as jis_to_sjis
+// in 16-bit lanes (first byte in the low half of a lane). Each round looks
+// at sixteen bytes and takes the leading ones of a kind: all of them, or
+// the ASCII before the first high byte, or the whole pairs before the
+// first ASCII byte or SS2. A round stores sixteen bytes but advances only
+// over what it took; the rest is written again by what follows.
+struct EucBulk {
+    static constexpr bool present = true;
+    void operator()(const uint8_t*& p, const uint8_t* p_end, uint8_t*& o, const uint8_t* o_end) const {
+        const __m128i low7 = _mm_set1_epi16(0x7F);
+        while (p_end - p >= 16 && o_end - o >= 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+            unsigned taken;
+            if ((high & 1) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+                taken = high ? static_cast<unsigned>(__builtin_ctz(high)) : 16;
+            } else {
+                unsigned ss2 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(SS2)))));
+                taken = static_cast<unsigned>(__builtin_ctz(~high | ss2 | 0x10000u)) & ~1u;
+                if (taken == 0) return;
+                __m128i j1 = _mm_and_si128(v, low7);
+                __m128i j2 = _mm_and_si128(_mm_srli_epi16(v, 8), low7);
+                __m128i s1 = _mm_add_epi16(_mm_srai_epi16(_mm_sub_epi16(j1, _mm_set1_epi16(0x21)), 1), _mm_set1_epi16(0x81));
+                s1 = _mm_add_epi16(s1, _mm_and_si128(_mm_cmpgt_epi16(s1, _mm_set1_epi16(0x9F)), _mm_set1_epi16(0x40)));
+                __m128i odd = _mm_cmpeq_epi16(_mm_and_si128(j1, _mm_set1_epi16(1)), _mm_set1_epi16(1));
+                __m128i s2 = _mm_add_epi16(j2, _mm_sub_epi16(_mm_set1_epi16(0x7D), _mm_and_si128(odd, _mm_set1_epi16(0x5E))));
+                s2 = _mm_sub_epi16(s2, _mm_cmpgt_epi16(s2, _mm_set1_epi16(0x7E)));
+                __m128i pairs = _mm_or_si128(_mm_and_si128(s1, _mm_set1_epi16(0xFF)), _mm_slli_epi16(s2, 8));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), pairs);
+            }
+            p += taken;
+            o += taken;
+        }
+    }
+};
+#else
+using EucBulk = NoBulk;
+#endif
+
 // SS3 has no meaning here: 0x8F and the byte after it make an ordinary
 // pair, and a third byte starts the next one.
 void decode_euc(Stream& input, Stream& work1) {
@@ -197,17 +258,17 @@ void decode_euc(Stream& input, Stream& work1) {
         else
             put_jis_pair(put, b, b2);
         return true;
-    });
+    }, EucBulk{});
 }
 
 // Each 16-bit unit is one code point; surrogate halves are looked up one
 // by one.
-template <bool BIG_ENDIAN>
+template <bool BIG_END>
 void decode_utf16(Stream& input, Stream& work1) {
     run_decoder<2>(input, work1, [](int b1, auto& in, auto& put) {
         int b2 = in.next();
         if (b2 < 0) return false;
-        put_code_point(put, static_cast<uint16_t>(BIG_ENDIAN ? (b1 << 8) | b2 : b1 | (b2 << 8)));
+        put_code_point(put, static_cast<uint16_t>(BIG_END ? (b1 << 8) | b2 : b1 | (b2 << 8)));
         return true;
     });
 }

@@ -174,6 +174,28 @@ TEST(Pass1, Euc) {
     });
 }
 
+// Long runs of pairs and of ASCII are converted a block at a time: every
+// pair of bytes from 0x80 up must still give what the pair arithmetic
+// gives, at every alignment against the blocks and across buffer loads.
+TEST(Pass1, EucLongRunsMatchThePairArithmetic) {
+    std::string input, expected;
+    for (int b1 = 0x80; b1 <= 0xFF; ++b1) {
+        if (b1 == 0x8E) continue;
+        for (int b2 = 0x80; b2 <= 0xFF; ++b2) {
+            input += static_cast<char>(b1);
+            input += static_cast<char>(b2);
+            uint16_t s = codes::jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
+            expected += static_cast<char>(s >> 8);
+            expected += static_cast<char>(s & 0xFF);
+        }
+        // ASCII of varying length between the rows shifts the alignment.
+        std::string ascii(static_cast<size_t>(b1 % 37), static_cast<char>('a' + b1 % 26));
+        input += ascii + "\x8E\xB1";
+        expected += ascii + "\xB1";
+    }
+    EXPECT_EQ(convert(CODE_EUC, input), expected);
+}
+
 TEST(Pass1, Utf16) {
     run_cases(CODE_UNICODE, {
         {"ASCII and hiragana", "\x41\x00\x42\x30"s, "\x41\x82\xA0"},
