@@ -1,6 +1,5 @@
 #include "render/tags.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "driver/options.h"
@@ -233,6 +232,23 @@ void close_list() {
 
 // The bullet or number goes out raw, so it is never wrapped; its width is
 // counted by hand.
+//
+// The item number as "%ld." writes it: the decimal value, a minus sign
+// when negative, then a full stop.
+void format_item_number(char* out, int32_t number) {
+    char digits[12];
+    int n = 0;
+    uint32_t v = number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (number < 0) *out++ = '-';
+    while (n) *out++ = digits[--n];
+    *out++ = '.';
+    *out = '\0';
+}
+
 void list_item() {
     begin_line(0);
     if (rs.list_depth <= 0) {
@@ -243,7 +259,7 @@ void list_item() {
     if (e.kind == 'U') {
         raw_write_counted("* ");
     } else if (e.kind == 'O') {
-        std::snprintf(rs.scratch_buf.data(), rs.scratch_buf.size(), "%ld.", static_cast<long>(e.item_number));
+        format_item_number(rs.scratch_buf.data(), e.item_number);
         raw_write_counted(rs.scratch_buf.data());
         // The count wraps like the 32-bit value it is.
         e.item_number = static_cast<int32_t>(static_cast<uint32_t>(e.item_number) + 1u);
