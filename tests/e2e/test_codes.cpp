@@ -81,7 +81,7 @@ class Codes : public ::testing::Test {
 protected:
     TempDir dir;
 
-    RunSpec spec(const std::vector<std::string>& args) {
+    RunSpec job(const std::vector<std::string>& args) {
         RunSpec s;
         s.env = {"PATH=/usr/bin:/bin"};
         s.cwd = dir.path;
@@ -91,7 +91,7 @@ protected:
 
     RunResult filter_run(const std::string& bytes, const std::vector<std::string>& args) {
         write_file(dir.file("in.htm"), bytes);
-        RunSpec s = spec(args);
+        RunSpec s = job(args);
         s.in = In::FILE;
         s.input = dir.file("in.htm");
         s.out = Out::PIPE;
@@ -103,7 +103,7 @@ protected:
     RunResult file_run(const std::string& bytes, std::vector<std::string> args, std::string& text) {
         write_file(dir.file("doc.htm"), bytes);
         args.push_back("doc.htm");
-        RunSpec s = spec(args);
+        RunSpec s = job(args);
         s.in = In::PTY;
         s.out = Out::FILE;
         s.out_file = dir.file("out.txt");

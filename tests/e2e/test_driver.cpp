@@ -22,7 +22,7 @@ std::string page_text() { return sjis("日本語の文書です。\r\n"); }
 class Driver : public ::testing::Test {
 protected:
     TempDir dir;
-    RunSpec spec() {
+    RunSpec job() {
         RunSpec s;
         s.env = {"PATH=/usr/bin:/bin"};
         s.cwd = dir.path;
@@ -30,7 +30,7 @@ protected:
     }
     std::string rendered() {
         // What the document gives in filter mode, whatever tags are acted on.
-        RunSpec s = spec();
+        RunSpec s = job();
         write_file(dir.file("ref.in"), page());
         s.in = In::FILE;
         s.input = dir.file("ref.in");
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(Driver, NoArgumentGivesHelpAndStatus1) {
-    RunSpec s = spec();
+    RunSpec s = job();
     RunResult r = run_zemu(s);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind(BANNER_START, 0), 0u) << r.err;
@@ -48,7 +48,7 @@ TEST_F(Driver, NoArgumentGivesHelpAndStatus1) {
 }
 
 TEST_F(Driver, OnlyOptionStringsGiveStatus1) {
-    RunSpec s = spec();
+    RunSpec s = job();
     s.args = {"/C40", "sub/page.htm"};
     write_file(dir.file("page.htm"), page());
     EXPECT_EQ(run_zemu(s).status, 1);
@@ -58,7 +58,7 @@ TEST_F(Driver, OnlyOptionStringsGiveStatus1) {
 TEST_F(Driver, FilterModeFromAFileAndFromAPipe) {
     write_file(dir.file("in.htm"), page());
     for (In in : {In::FILE, In::PIPE}) {
-        RunSpec s = spec();
+        RunSpec s = job();
         s.in = in;
         s.input = in == In::FILE ? dir.file("in.htm") : page();
         s.out = Out::PIPE;
@@ -76,7 +76,7 @@ TEST_F(Driver, FilterModeFromAFileAndFromAPipe) {
 
 TEST_F(Driver, FileModeWritesTheTxtBesideTheInput) {
     write_file(dir.file("page.htm"), page());
-    RunSpec s = spec();
+    RunSpec s = job();
     s.args = {"page.htm"};
     RunResult r = run_zemu(s);
     EXPECT_EQ(r.status, 0);
@@ -90,7 +90,7 @@ TEST_F(Driver, FileModeWritesTheTxtBesideTheInput) {
 TEST_F(Driver, StandardOutputRedirectedTakesEveryText) {
     write_file(dir.file("a.htm"), page());
     write_file(dir.file("b.htm"), sjis("二つ目"));
-    RunSpec s = spec();
+    RunSpec s = job();
     s.args = {"a.htm", "b.htm"};
     s.out = Out::FILE;
     s.out_file = dir.file("all.out");
@@ -116,7 +116,7 @@ TEST_F(Driver, OutputNames) {
     };
     for (const Case& c : cases) {
         write_file(dir.file(c.input), page());
-        RunSpec s = spec();
+        RunSpec s = job();
         s.args = {c.arg};
         RunResult r = run_zemu(s);
         EXPECT_EQ(r.status, 0) << c.arg << r.err;
@@ -129,7 +129,7 @@ TEST_F(Driver, NameLengthLimits) {
     mkdir(dir.file(d).c_str(), 0755);
     auto run = [&](const std::string& file) {
         write_file(dir.file(d + "/" + file), page());
-        RunSpec s = spec();
+        RunSpec s = job();
         s.args = {d + "\\" + file};
         return run_zemu(s);
     };
@@ -146,7 +146,7 @@ TEST_F(Driver, NameLengthLimits) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(too_long + d + "\\" + std::string(55, 'g') + ".htm\n"), std::string::npos);
     // An input that cannot be opened is reported as such, whatever its length.
-    RunSpec s = spec();
+    RunSpec s = job();
     s.args = {std::string(300, 'n')};
     r = run_zemu(s);
     EXPECT_EQ(r.status, 1);
@@ -156,7 +156,7 @@ TEST_F(Driver, NameLengthLimits) {
 TEST_F(Driver, InputThatCannotBeOpened) {
     mkdir(dir.file("adir").c_str(), 0755);
     for (const char* name : {"missing.htm", "*.none", "adir"}) {
-        RunSpec s = spec();
+        RunSpec s = job();
         s.args = {name};
         RunResult r = run_zemu(s);
         EXPECT_EQ(r.status, 1);
@@ -173,7 +173,7 @@ TEST_F(Driver, OverwriteQuestionKeys) {
         sjis(" は既に存在します. [S:ｽｷｯﾌﾟ O:上書き A:以降全て上書き]");
 
     // x is ignored without a trace, S skips; o overwrites.
-    RunSpec s = spec();
+    RunSpec s = job();
     s.args = {"a.htm", "b.htm"};
     s.answers = {"xS", "o"};
     RunResult r = run_zemu(s);
@@ -199,7 +199,7 @@ TEST_F(Driver, OverwriteQuestionKeys) {
 TEST_F(Driver, SkippedFilesStillCountAsNamed) {
     write_file(dir.file("a.htm"), page());
     write_file(dir.file("a.txt"), "old");
-    RunSpec s = spec();
+    RunSpec s = job();
     s.args = {"a.htm"};
     s.answers = {"s"};
     RunResult r = run_zemu(s);
@@ -212,7 +212,7 @@ TEST_F(Driver, SkippingLeavesTheWorkFilesAlone) {
     write_file(dir.file("a.htm"), page());
     write_file(dir.file("a.txt"), "old");
     write_file(dir.file("ZMU_TEMP.$$1"), "leftover");
-    RunSpec s = spec();
+    RunSpec s = job();
     s.args = {"a.htm"};
     s.answers = {"S"};
     RunResult r = run_zemu(s);
@@ -227,7 +227,7 @@ TEST_F(Driver, SkippingLeavesTheWorkFilesAlone) {
 TEST_F(Driver, OutputThatCannotBeCreated) {
     write_file(dir.file("x.htm"), page());
     mkdir(dir.file("x.txt").c_str(), 0755);
-    RunSpec s = spec();
+    RunSpec s = job();
     s.args = {"/O0", "x.htm"};
     RunResult r = run_zemu(s);
     EXPECT_EQ(r.status, 1);
@@ -240,7 +240,7 @@ TEST_F(Driver, OutputThatCannotBeCreated) {
 // /Ip with a named output: the status line has the output and no label.
 TEST_F(Driver, StatusLineWithoutALabel) {
     write_file(dir.file("page.htm"), page());
-    RunSpec s = spec();
+    RunSpec s = job();
     s.args = {"/Ip", "page.htm"};
     RunResult r = run_zemu(s);
     EXPECT_EQ(r.status, 0);
@@ -249,7 +249,7 @@ TEST_F(Driver, StatusLineWithoutALabel) {
 
 TEST_F(Driver, AnInputConvertedOntoItself) {
     write_file(dir.file("page.txt"), page());
-    RunSpec s = spec();
+    RunSpec s = job();
     s.args = {"page.txt"};
     s.answers = {"y"};
     RunResult r = run_zemu(s);
@@ -260,7 +260,7 @@ TEST_F(Driver, AnInputConvertedOntoItself) {
 TEST_F(Driver, LeftoverWorkFileQuestion) {
     write_file(dir.file("page.htm"), page());
     write_file(dir.file("ZMU_TEMP.$$1"), "leftover");
-    RunSpec s = spec();
+    RunSpec s = job();
     s.args = {"page.htm"};
     s.answers = {"qN"};
     RunResult r = run_zemu(s);
@@ -283,7 +283,7 @@ TEST_F(Driver, LeftoverWorkFileQuestion) {
 TEST_F(Driver, AQuestionWithoutATerminalEndsTheRun) {
     write_file(dir.file("page.htm"), page());
     write_file(dir.file("page.txt"), "old");
-    RunSpec s = spec();
+    RunSpec s = job();
     s.args = {"page.htm"};
     s.controlling_tty = false;
     RunResult r = run_zemu(s);
@@ -294,7 +294,7 @@ TEST_F(Driver, AQuestionWithoutATerminalEndsTheRun) {
 
 TEST_F(Driver, WriteFailureIsReported) {
     write_file(dir.file("in.htm"), page());
-    RunSpec s = spec();
+    RunSpec s = job();
     s.in = In::FILE;
     s.input = dir.file("in.htm");
     s.out = Out::DEV_FULL;
@@ -310,7 +310,7 @@ TEST_F(Driver, PlantedLinkIsNeverFollowed) {
     write_file(dir.file("in.htm"), page());
     for (const char* name : {"ZMU_TEMP.$$1", "ZMU_TEMP.$$2"}) {
         ASSERT_EQ(symlink("target", dir.file(name).c_str()), 0);
-        RunSpec s = spec();
+        RunSpec s = job();
         s.in = In::FILE;
         s.input = dir.file("in.htm");
         s.out = Out::PIPE;

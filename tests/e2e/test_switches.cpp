@@ -58,7 +58,7 @@ void expect_banner_only(const std::string& err) {
 class SwitchRuns : public ::testing::Test {
 protected:
     TempDir dir;
-    RunSpec spec() {
+    RunSpec job() {
         RunSpec s;
         s.env = {"PATH=/usr/bin:/bin"};
         s.cwd = dir.path;
@@ -78,7 +78,7 @@ protected:
     void expect_work_files_in(const std::string& work_dir, const std::vector<std::string>& env) {
         write_file(dir.file("page.htm"), "text\n");
         write_file(work_dir + "/ZMU_TEMP.$$2", "");
-        RunSpec s = spec();
+        RunSpec s = job();
         s.env.insert(s.env.end(), env.begin(), env.end());
         s.args = {"page.htm"};
         s.answers = {"n"};
@@ -127,7 +127,7 @@ TEST_F(SwitchRuns, HelpTextAndItsStatuses) {
         std::string shown;
         for (const auto& e : c.env) shown += e + " ";
         for (const auto& a : c.args) shown += a + " ";
-        RunSpec s = spec();
+        RunSpec s = job();
         s.env.insert(s.env.end(), c.env.begin(), c.env.end());
         s.args = c.args;
         s.in = c.in;
@@ -190,7 +190,7 @@ TEST_F(SwitchRuns, SwitchesReachThePasses) {
         std::string shown;
         for (const auto& e : c.env) shown += e + " ";
         for (const auto& a : c.args) shown += a + " ";
-        RunSpec s = spec();
+        RunSpec s = job();
         s.env.insert(s.env.end(), c.env.begin(), c.env.end());
         s.args = c.args;
         s.in = In::PIPE;
@@ -212,7 +212,7 @@ TEST_F(SwitchRuns, InputCodeSwitchInTheStatusLine) {
         {"/Ip", "converting : page.htm    \r"},
     };
     for (const auto& [sw, status_line] : cases) {
-        RunSpec s = spec();
+        RunSpec s = job();
         s.args = {"page.htm", sw};
         s.out = Out::PIPE;
         RunResult r = run_zemu(s);
@@ -225,7 +225,7 @@ TEST_F(SwitchRuns, InputCodeSwitchInTheStatusLine) {
 TEST_F(SwitchRuns, OverwriteWithoutAskingUnderO0) {
     write_file(dir.file("page.htm"), "text\n");
     write_file(dir.file("page.txt"), "old");
-    RunSpec s = spec();
+    RunSpec s = job();
     s.env.push_back("ZEMU=/O0");
     s.args = {"page.htm"};
     RunResult r = run_zemu(s);

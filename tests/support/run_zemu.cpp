@@ -57,24 +57,24 @@ std::string convert(const std::string& bytes, const char* to, const char* from) 
 std::string sjis(const std::string& utf8_text) { return convert(utf8_text, "CP932", "UTF-8"); }
 std::string utf8(const std::string& sjis_bytes) { return convert(sjis_bytes, "UTF-8", "CP932"); }
 
-RunResult run_zemu(const RunSpec& spec) {
+RunResult run_zemu(const RunSpec& job) {
     int err_pipe[2], out_pipe[2] = {-1, -1}, in_pipe[2] = {-1, -1};
     if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    if (spec.out == Out::PIPE && pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    if (spec.in == In::PIPE && pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (job.out == Out::PIPE && pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (job.in == In::PIPE && pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
 
     std::vector<std::string> argv_s{ZEMU_BINARY};
-    argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
+    argv_s.insert(argv_s.end(), job.args.begin(), job.args.end());
     std::vector<char*> argv, envp;
     for (auto& a : argv_s) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    for (auto& e : spec.env) envp.push_back(const_cast<char*>(e.c_str()));
+    for (auto& e : job.env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
-    bool use_pty = spec.in == In::PTY || spec.out == Out::PTY || !spec.answers.empty();
+    bool use_pty = job.in == In::PTY || job.out == Out::PTY || !job.answers.empty();
     int master = -1, slave = -1;
     pid_t pid;
-    if (use_pty && spec.controlling_tty) {
+    if (use_pty && job.controlling_tty) {
         pid = forkpty(&master, nullptr, nullptr, nullptr);
     } else {
         if (use_pty && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
@@ -98,17 +98,17 @@ RunResult run_zemu(const RunSpec& spec) {
         } else if (slave < 0) {
             setsid();  // no controlling terminal at all
         }
-        if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
+        if (!job.cwd.empty() && chdir(job.cwd.c_str()) != 0) _exit(126);
         int fd;
-        switch (spec.in) {
+        switch (job.in) {
         case In::DEV_NULL: fd = open("/dev/null", O_RDONLY); dup2(fd, 0); break;
-        case In::FILE: fd = open(spec.input.c_str(), O_RDONLY); if (fd < 0) _exit(126); dup2(fd, 0); break;
+        case In::FILE: fd = open(job.input.c_str(), O_RDONLY); if (fd < 0) _exit(126); dup2(fd, 0); break;
         case In::PIPE: dup2(in_pipe[0], 0); break;
         case In::PTY: break;
         }
-        switch (spec.out) {
+        switch (job.out) {
         case Out::PIPE: dup2(out_pipe[1], 1); break;
-        case Out::FILE: fd = open(spec.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); dup2(fd, 1); break;
+        case Out::FILE: fd = open(job.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); dup2(fd, 1); break;
         case Out::DEV_FULL: fd = open("/dev/full", O_WRONLY); dup2(fd, 1); break;
         case Out::PTY: break;
         }
@@ -124,7 +124,7 @@ RunResult run_zemu(const RunSpec& spec) {
     int in_fd = in_pipe[1];
     if (in_fd >= 0) fcntl(in_fd, F_SETFL, O_NONBLOCK);
     size_t in_done = 0;
-    if (in_fd >= 0 && spec.input.empty()) {
+    if (in_fd >= 0 && job.input.empty()) {
         close(in_fd);
         in_fd = -1;
     }
@@ -133,7 +133,7 @@ RunResult run_zemu(const RunSpec& spec) {
     std::string tty;
     size_t answered = 0;
     int err_fd = err_pipe[0], out_fd = out_pipe[0];
-    long deadline = now_ms() + spec.timeout_ms;
+    long deadline = now_ms() + job.timeout_ms;
     bool killed = false;
     while (err_fd >= 0 || out_fd >= 0 || master >= 0 || in_fd >= 0) {
         pollfd fds[4];
@@ -162,15 +162,15 @@ RunResult run_zemu(const RunSpec& spec) {
         drain(idx_out, out_fd, r.out);
         drain(idx_pty, master, tty);
         if (idx_in >= 0 && (fds[idx_in].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t k = write(in_fd, spec.input.data() + in_done, spec.input.size() - in_done);
+            ssize_t k = write(in_fd, job.input.data() + in_done, job.input.size() - in_done);
             if (k > 0) in_done += static_cast<size_t>(k);
-            if ((k < 0 && errno != EAGAIN && errno != EINTR) || in_done == spec.input.size()) {
+            if ((k < 0 && errno != EAGAIN && errno != EINTR) || in_done == job.input.size()) {
                 close(in_fd);
                 in_fd = -1;
             }
         }
-        while (answered < spec.answers.size() && count_of(r.err, "warning : ") > answered && master >= 0) {
-            const std::string& keys = spec.answers[answered++];
+        while (answered < job.answers.size() && count_of(r.err, "warning : ") > answered && master >= 0) {
+            const std::string& keys = job.answers[answered++];
             for (char c : keys) {
                 usleep(20000);  // one key at a time, as a person types
                 if (write(master, &c, 1) != 1) break;
@@ -202,7 +202,7 @@ RunResult run_zemu(const RunSpec& spec) {
         r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     }
     if (killed) r.status = -2;
-    if (spec.out == Out::PTY) r.out = tty;
+    if (job.out == Out::PTY) r.out = tty;
     return r;
 }
 

@@ -29,7 +29,7 @@ struct RunResult {
     std::string err;   // standard error
 };
 
-RunResult run_zemu(const RunSpec& spec);
+RunResult run_zemu(const RunSpec& job);
 
 // A fresh empty directory, removed with everything in it by the destructor.
 struct TempDir {
