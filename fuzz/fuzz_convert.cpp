@@ -3,7 +3,10 @@
 // taken from the first bytes of the input.
 //
 // Input layout:
-//   byte 0  code: 0 detect, 1-6 that code, 7 no conversion (/Ip)
+//   byte 0  bits 0-2 code: 0 detect, 1-6 that code, 7 no conversion (/Ip);
+//           bit 3 converts the document a second time behind a comment that
+//           puts it across the end of the first stream buffer, and the two
+//           texts must be equal; bits 4-7 choose where it lands
 //   byte 1  flags: /S /M /T /L /E /F /Q /A, one bit each (bit 0 is /S)
 //   byte 2  /C width, 1-255 (0 keeps 79)
 //   byte 3  /G value (mod 5), then /D value ((byte / 5) mod 3)
@@ -33,8 +36,9 @@ namespace {
 
 using namespace zemu;
 
-// The four files live as long as the fuzzer; each run empties them.
-int input_fd = -1, work1_fd = -1, work2_fd = -1, output_fd = -1;
+// The files live as long as the fuzzer; each run empties them. The second
+// output is the text of the shifted run.
+int input_fd = -1, work1_fd = -1, work2_fd = -1, output_fd = -1, shifted_output_fd = -1;
 
 int new_memory_file(const char* name) {
     int fd = memfd_create(name, 0);
@@ -44,6 +48,15 @@ int new_memory_file(const char* name) {
 
 void empty_file(int fd) {
     if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) std::abort();
+}
+
+void write_at(int fd, const void* data, size_t n, size_t at) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t done = 0; done < n;) {
+        ssize_t w = pwrite(fd, p + done, n - done, static_cast<off_t>(at + done));
+        if (w <= 0) std::abort();
+        done += static_cast<size_t>(w);
+    }
 }
 
 void set_options(const uint8_t* head, const uint8_t* format, size_t format_len) {
@@ -90,11 +103,11 @@ void set_options(const uint8_t* head, const uint8_t* format, size_t format_len) 
 }
 
 // Every LF of the text is part of a CR LF: the aligner writes no other.
-void check_output() {
+void check_output(int fd) {
     static uint8_t buf[1 << 16];
     uint8_t prev = 0;
     for (off_t at = 0;;) {
-        ssize_t n = pread(output_fd, buf, sizeof buf, at);
+        ssize_t n = pread(fd, buf, sizeof buf, at);
         if (n < 0) std::abort();
         if (n == 0) break;
         for (ssize_t i = 0; i < n; ++i) {
@@ -105,6 +118,66 @@ void check_output() {
     }
 }
 
+bool same_files(int a, int b) {
+    static uint8_t buf_a[1 << 16], buf_b[1 << 16];
+    for (off_t at = 0;;) {
+        ssize_t n = pread(a, buf_a, sizeof buf_a, at);
+        ssize_t m = pread(b, buf_b, sizeof buf_b, at);
+        if (n != m) return false;
+        if (n <= 0) return n == 0;
+        if (std::memcmp(buf_a, buf_b, static_cast<size_t>(n)) != 0) return false;
+        at += n;
+    }
+}
+
+// The whole job over the input file as it stands, its text into out_fd.
+void convert(int out_fd) {
+    for (int fd : {work1_fd, work2_fd, out_fd}) empty_file(fd);
+    using namespace platform;
+    attach(input_stream, dup(input_fd), StreamMode::RANDOM, "input");
+    attach(work_file1, dup(work1_fd), StreamMode::RANDOM, "work1");
+    attach(work_file2, dup(work2_fd), StreamMode::RANDOM, "work2");
+    attach(output_stream, dup(out_fd), StreamMode::APPEND, "output");
+
+    CodeKind code = CODE_SJIS;
+    if (options.convert_input)
+        code = options.input_code ? static_cast<CodeKind>(options.input_code) : codes::detect_code(input_stream);
+    codes::to_sjis(code, input_stream, work_file1);
+    close(input_stream);
+    render::render_html();
+    close(work_file1);
+    render::align_lines();
+    close(work_file2);
+    close(output_stream);
+}
+
+// A comment of n bytes in the input's code: it writes nothing and leaves
+// the state of every pass as it found it, so the document after it must
+// give the same text, only read from other places of the buffers.
+void write_comment(size_t n, uint8_t code) {
+    static uint8_t buf[1 << 17];
+    size_t unit = code == CODE_UNICODE || code == CODE_UNICODE_BE ? 2 : 1;
+    size_t chars = n / unit;
+    for (size_t i = 0; i < chars; ++i) {
+        uint8_t c = i < 4 ? "<!--"[i] : i >= chars - 3 ? "-->"[i - (chars - 3)] : 'x';
+        if (unit == 1) {
+            buf[i] = c;
+        } else {
+            buf[2 * i] = code == CODE_UNICODE ? c : 0;
+            buf[2 * i + 1] = code == CODE_UNICODE ? 0 : c;
+        }
+    }
+    write_at(input_fd, buf, chars * unit, 0);
+}
+
+// Detection looks at the start of the input, and a mark counts only there.
+bool may_shift(uint8_t head0, const uint8_t* doc, size_t doc_len) {
+    if (!(head0 & 8)) return false;
+    if (options.convert_input && options.input_code == CODE_AUTO) return false;
+    if (doc_len >= 2 && ((doc[0] == 0xFF && doc[1] == 0xFE) || (doc[0] == 0xFE && doc[1] == 0xFF))) return false;
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -112,6 +185,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     work1_fd = new_memory_file("work1");
     work2_fd = new_memory_file("work2");
     output_fd = new_memory_file("output");
+    shifted_output_fd = new_memory_file("shifted output");
     return 0;
 }
 
@@ -125,30 +199,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* doc = data + HEAD + format_len;
     size_t doc_len = size - HEAD - format_len;
 
-    for (int fd : {input_fd, work1_fd, work2_fd, output_fd}) empty_file(fd);
-    for (size_t done = 0; done < doc_len;) {
-        ssize_t w = pwrite(input_fd, doc + done, doc_len - done, static_cast<off_t>(done));
-        if (w <= 0) std::abort();
-        done += static_cast<size_t>(w);
+    empty_file(input_fd);
+    write_at(input_fd, doc, doc_len, 0);
+    convert(output_fd);
+    check_output(output_fd);
+
+    if (may_shift(data[0], doc, doc_len)) {
+        // The document starts somewhere in the last 4 KB before the end of
+        // the first 64 KB, so that it runs across the refill of the input
+        // streams.
+        size_t shift = platform::STREAM_BUF_SIZE - 16 - ((data[0] >> 4) * 251u) % 4000u;
+        shift &= ~static_cast<size_t>(1);
+        empty_file(input_fd);
+        write_comment(shift, options.convert_input ? static_cast<uint8_t>(options.input_code) : CODE_SJIS);
+        write_at(input_fd, doc, doc_len, shift);
+        convert(shifted_output_fd);
+        if (!same_files(output_fd, shifted_output_fd)) std::abort();
     }
-
-    using namespace platform;
-    attach(input_stream, dup(input_fd), StreamMode::RANDOM, "input");
-    attach(work_file1, dup(work1_fd), StreamMode::RANDOM, "work1");
-    attach(work_file2, dup(work2_fd), StreamMode::RANDOM, "work2");
-    attach(output_stream, dup(output_fd), StreamMode::APPEND, "output");
-
-    CodeKind code = CODE_SJIS;
-    if (options.convert_input)
-        code = options.input_code ? static_cast<CodeKind>(options.input_code) : codes::detect_code(input_stream);
-    codes::to_sjis(code, input_stream, work_file1);
-    close(input_stream);
-    render::render_html();
-    close(work_file1);
-    render::align_lines();
-    close(work_file2);
-    close(output_stream);
-
-    check_output();
     return 0;
 }
