@@ -111,16 +111,16 @@ CodeKind count_bytes(uint32_t count) {
 }  // namespace
 
 CodeKind detect_code(platform::Stream& input) {
+    // Only the bytes asked for are read: the mark, then the sample.
+    uint8_t mark[2];
     platform::rewind(input);
-    int b1 = platform::get_byte(input);
-    int b2 = b1 < 0 ? -1 : platform::get_byte(input);
-    if (b1 == 0xFF && b2 == 0xFE) return CODE_UNICODE;
-    if (b1 == 0xFE && b2 == 0xFF) return CODE_UNICODE_BE;
+    if (platform::read_bytes(input, mark, 2) == 2) {
+        if (mark[0] == 0xFF && mark[1] == 0xFE) return CODE_UNICODE;
+        if (mark[0] == 0xFE && mark[1] == 0xFF) return CODE_UNICODE_BE;
+    }
 
     platform::rewind(input);
-    uint32_t count = 0;
-    for (int b; count < SAMPLE_LIMIT && (b = platform::get_byte(input)) >= 0;)
-        sample[count++] = static_cast<uint8_t>(b);
+    uint32_t count = platform::read_bytes(input, sample.data(), SAMPLE_LIMIT);
     sample[count] = 0;
 
     if (meta_declares_utf8(count)) return CODE_UTF8;

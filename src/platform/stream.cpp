@@ -87,6 +87,27 @@ void put_bytes_slow(Stream& s, const uint8_t* p, uint32_t n) {
     }
 }
 
+uint32_t read_bytes(Stream& s, void* out, uint32_t n) {
+    uint8_t* dst = static_cast<uint8_t*>(out);
+    uint32_t got = s.len - s.cur < n ? s.len - s.cur : n;
+    std::memcpy(dst, s.buf.data() + s.cur, got);
+    s.cur += got;
+    if (got == n || s.mode != StreamMode::RANDOM) return got;
+    flush(s);
+    FilePos at = tell(s);
+    while (got < n) {
+        ssize_t r = pread(s.fd, dst + got, n - got, at);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) io_failure("read", s.name);
+        if (r == 0) break;
+        got += static_cast<uint32_t>(r);
+        at += r;
+    }
+    s.base = at;
+    s.len = s.cur = 0;
+    return got;
+}
+
 void seek(Stream& s, FilePos pos) {
     if (pos >= s.base && pos <= s.base + s.len) {
         s.cur = static_cast<uint32_t>(pos - s.base);

@@ -84,6 +84,10 @@ inline void put_bytes(Stream& s, const void* data, uint32_t n) {
     s.cur += n;
     if (s.cur > s.len) s.len = s.cur;
 }
+// Up to n bytes from the position into out, without filling the buffer
+// beyond them: for a reader that must read no more of a file than it asks
+// for. Returns how many were read (fewer only at the end).
+uint32_t read_bytes(Stream& s, void* out, uint32_t n);
 void seek(Stream& s, FilePos pos);
 inline void rewind(Stream& s) { seek(s, 0); }
 void seek_end(Stream& s);

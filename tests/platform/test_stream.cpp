@@ -48,9 +48,17 @@ TEST(Stream, BehavesLikeAFileUnderRandomOperations) {
                 if (back > m.pos) back = m.pos;
                 m.pos -= back;
                 seek(stream, tell(stream) - static_cast<FilePos>(back));
-            } else if (kind < 9) {
+            } else if (kind < 8) {
                 int n = static_cast<int>(rng() % 5000);
                 for (int i = 0; i < n; ++i) ASSERT_EQ(get_byte(stream), m.get());
+            } else if (kind < 9) {
+                uint32_t n = static_cast<uint32_t>(rng() % 20000);
+                std::string got(n, '\0');
+                uint32_t k = read_bytes(stream, got.data(), n);
+                got.resize(k);
+                std::string want;
+                for (int c; want.size() < n && (c = m.get()) >= 0;) want += static_cast<char>(c);
+                ASSERT_EQ(got, want);
             } else {
                 m.pos = m.bytes.empty() ? 0 : rng() % (m.bytes.size() + 1);
                 seek(stream, static_cast<FilePos>(m.pos));
