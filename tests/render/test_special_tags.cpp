@@ -12,16 +12,12 @@ namespace {
 
 using test::render_doc;
 
-const std::string L = "<[left__]>";
-const std::string C = "<[center]>";
-const std::string R = "<[right_]>";
+using test::C;
+using test::L;
+using test::R;
 const std::string IMAGE_JA = "\x89\xe6\x91\x9c";  // the two characters for "image"
 
-struct TagCase {
-    const char* name;
-    std::string html;
-    std::string marked;  // work file 2
-};
+using TagCase = test::DocCase;
 
 std::string dashes(int n) { return std::string(n, '-'); }
 std::string blanks(int n) { return std::string(n, ' '); }
@@ -36,9 +32,7 @@ class SpecialTags : public ::testing::Test {
 protected:
     void SetUp() override { options = Options{}; }
 
-    void expect_cases(const std::vector<TagCase>& cases) {
-        for (const TagCase& c : cases) EXPECT_EQ(render_doc(c.html).marked, c.marked) << c.name;
-    }
+    void expect_cases(const std::vector<TagCase>& cases) { test::expect_marked(cases); }
 };
 
 TEST_F(SpecialTags, Title) {

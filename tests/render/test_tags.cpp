@@ -11,29 +11,19 @@ namespace {
 
 using test::render_doc;
 
-const std::string L = "<[left__]>";
-const std::string C = "<[center]>";
-const std::string R = "<[right_]>";
+using test::C;
+using test::L;
+using test::R;
 
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
+using test::repeat;
 
-struct TagCase {
-    const char* name;
-    std::string html;
-    std::string marked;  // work file 2
-};
+using TagCase = test::DocCase;
 
 class Tags : public ::testing::Test {
 protected:
     void SetUp() override { options = Options{}; }
 
-    void expect_cases(const std::vector<TagCase>& cases) {
-        for (const TagCase& c : cases) EXPECT_EQ(render_doc(c.html).marked, c.marked) << c.name;
-    }
+    void expect_cases(const std::vector<TagCase>& cases) { test::expect_marked(cases); }
 };
 
 TEST_F(Tags, Lists) {

@@ -1,5 +1,6 @@
 #include "support/render_doc.h"
 
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -51,6 +52,10 @@ Rendered render_doc(std::string_view sjis_html) {
     ::close(f2);
     ::close(out);
     return r;
+}
+
+void expect_marked(const std::vector<DocCase>& cases) {
+    for (const DocCase& c : cases) EXPECT_EQ(render_doc(c.html).marked, c.marked) << c.name;
 }
 
 std::string align_only(std::string_view marked) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zemu::test {
 
@@ -15,6 +16,28 @@ Rendered render_doc(std::string_view sjis_html);
 
 // Pass 3 alone over a given work file 2.
 std::string align_only(std::string_view marked);
+
+// The three alignment markers of work file 2.
+inline const std::string L = "<[left__]>";
+inline const std::string C = "<[center]>";
+inline const std::string R = "<[right_]>";
+
+inline std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// A document and the work file 2 it must give.
+struct DocCase {
+    const char* name;
+    std::string html;
+    std::string marked;
+};
+
+// Renders each document with the options as they stand and compares work
+// file 2, naming the case that differs.
+void expect_marked(const std::vector<DocCase>& cases);
 
 // Bytes of a memory file from its start.
 std::string file_bytes(int fd);
