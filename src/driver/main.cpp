@@ -115,9 +115,11 @@ bool may_overwrite() {
 }  // namespace zemu
 
 int main(int argc, char** argv, char** envp) {
-    // An output whose reader has gone fails its write like any other, so
-    // the run reports it and removes its work files instead of dying.
+    // An output whose reader has gone, or a file that passes the size
+    // limit, fails its write like any other, so the run reports it and
+    // removes its work files instead of dying.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     zemu::print_banner();
     zemu::load_settings(argc, argv, envp);
     if (!zemu::platform::is_terminal(0)) zemu::filter_mode();

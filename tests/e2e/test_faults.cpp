@@ -125,25 +125,18 @@ TEST_F(Faults, OutputPipeClosedByItsReader) {
     expect_names({"big.htm", "err.log"});
 }
 
-// While it lives, every file a child writes is capped at the given size,
-// and a write past the cap fails (instead of raising a signal) as a write
-// to a full disk does. The cap and the ignored signal pass to the child.
+// While it lives, every file a child writes is capped at the given size.
+// The signal a write past the cap raises keeps its default action here:
+// the program itself must turn it into a failed write, as a full disk is.
 struct FileSizeCap {
     rlimit old{};
-    struct sigaction old_action{};
     explicit FileSizeCap(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &old);
-        struct sigaction ignore{};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &old_action);
         rlimit cap = old;
         cap.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &cap);
     }
-    ~FileSizeCap() {
-        setrlimit(RLIMIT_FSIZE, &old);
-        sigaction(SIGXFSZ, &old_action, nullptr);
-    }
+    ~FileSizeCap() { setrlimit(RLIMIT_FSIZE, &old); }
 };
 
 TEST_F(Faults, FilesThatOutgrowTheDisk) {
