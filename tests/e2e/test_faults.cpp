@@ -38,7 +38,7 @@ std::vector<std::string> names_in(const std::string& dir) {
 class Faults : public ::testing::Test {
 protected:
     TempDir dir;
-    RunSpec spec(std::vector<std::string> args = {}) {
+    RunSpec job(std::vector<std::string> args = {}) {
         RunSpec s;
         s.env = {"PATH=/usr/bin:/bin"};
         s.cwd = dir.path;
@@ -61,19 +61,19 @@ TEST_F(Faults, OutputThatCannotBeWritten) {
     write_file(dir.file("full.htm"), page());
     struct Case {
         const char* what;
-        RunSpec spec;
+        RunSpec job;
         const char* message;
     } cases[] = {
-        {"filter mode", spec(), "error : write error -> stdout\n"},
-        {"file mode, stdout redirected", spec({"page.htm"}), "error : write error -> stdout\n"},
-        {"file mode, named output", spec({"/O0", "full.htm"}), "error : write error -> full.txt\n"},
+        {"filter mode", job(), "error : write error -> stdout\n"},
+        {"file mode, stdout redirected", job({"page.htm"}), "error : write error -> stdout\n"},
+        {"file mode, named output", job({"/O0", "full.htm"}), "error : write error -> full.txt\n"},
     };
-    cases[0].spec.in = In::FILE;
-    cases[0].spec.input = dir.file("page.htm");
-    cases[0].spec.out = Out::DEV_FULL;
-    cases[1].spec.out = Out::DEV_FULL;
+    cases[0].job.in = In::FILE;
+    cases[0].job.input = dir.file("page.htm");
+    cases[0].job.out = Out::DEV_FULL;
+    cases[1].job.out = Out::DEV_FULL;
     for (Case& c : cases) {
-        RunResult r = run_zemu(c.spec);
+        RunResult r = run_zemu(c.job);
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(r.err.find(CLOSING), std::string::npos) << c.what;
@@ -145,13 +145,13 @@ TEST_F(Faults, FilesThatOutgrowTheDisk) {
     // output its CR LF, one byte more than the cap.
     const size_t line = 200000;
     write_file(dir.file("line.htm"), std::string(line, 'x'));
-    RunSpec filter = spec();
+    RunSpec filter = job();
     filter.in = In::FILE;
     filter.input = dir.file("big.htm");
     filter.out = Out::PIPE;
     struct Case {
         const char* what;
-        RunSpec spec;
+        RunSpec job;
         rlim_t cap;
         const char* message;
         std::vector<std::string> names;
@@ -159,14 +159,14 @@ TEST_F(Faults, FilesThatOutgrowTheDisk) {
         {"work file 1", filter, 65536, "error : write error -> ZMU_TEMP.$$1\n", {"big.htm", "line.htm"}},
         {"work file 2", filter, big_page().size() + 1, "error : write error -> ZMU_TEMP.$$2\n",
          {"big.htm", "line.htm"}},
-        {"named output", spec({"/O0", "line.htm"}), line + 1, "error : write error -> line.txt\n",
+        {"named output", job({"/O0", "line.htm"}), line + 1, "error : write error -> line.txt\n",
          {"big.htm", "line.htm", "line.txt"}},
     };
     for (Case& c : cases) {
         RunResult r;
         {
             FileSizeCap cap(c.cap);
-            r = run_zemu(c.spec);
+            r = run_zemu(c.job);
         }
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
@@ -179,23 +179,23 @@ TEST_F(Faults, InputThatCannotBeRead) {
     mkdir(dir.file("adir").c_str(), 0755);
     // Reading a process's memory at offset 0 fails with an I/O error,
     // also for root; the name is written with "\" so that it is a file.
-    RunSpec file_mode = spec({"\\proc\\self\\mem"});
+    RunSpec file_mode = job({"\\proc\\self\\mem"});
     file_mode.out = Out::PIPE;
-    RunSpec filter_dir = spec();
+    RunSpec filter_dir = job();
     filter_dir.in = In::FILE;
     filter_dir.input = dir.file("adir");
     filter_dir.out = Out::PIPE;
     struct Case {
         const char* what;
-        RunSpec spec;
+        RunSpec job;
         std::string message;
     } cases[] = {
         {"read error in file mode", file_mode, "error : read error -> \\proc\\self\\mem\n"},
         {"directory as standard input", filter_dir, "error : read error -> stdin\n"},
-        {"directory as input file", spec({"adir"}), "error : file not open -> adir\n"},
+        {"directory as input file", job({"adir"}), "error : file not open -> adir\n"},
     };
     for (Case& c : cases) {
-        RunResult r = run_zemu(c.spec);
+        RunResult r = run_zemu(c.job);
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.what;
@@ -207,7 +207,7 @@ TEST_F(Faults, InputWithoutReadPermission) {
     if (running_as_root()) GTEST_SKIP() << "root reads files whatever their mode";
     write_file(dir.file("locked.htm"), page());
     chmod(dir.file("locked.htm").c_str(), 0);
-    RunResult r = run_zemu(spec({"locked.htm"}));
+    RunResult r = run_zemu(job({"locked.htm"}));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("error : file not open -> locked.htm\n"), std::string::npos) << r.err;
     expect_names({"locked.htm"});
@@ -218,7 +218,7 @@ TEST_F(Faults, WorkFileDirectoryThatCannotTakeTheFiles) {
     write_file(dir.file("plain"), "not a directory");
     for (const char* temp : {"TEMP=missing", "TEMP=plain", "TMP=\\proc"}) {
         for (bool filter : {false, true}) {
-            RunSpec s = spec();
+            RunSpec s = job();
             s.env.push_back(temp);
             if (filter) {
                 s.in = In::PIPE;
@@ -240,7 +240,7 @@ TEST_F(Faults, ReadOnlyWorkFileDirectory) {
     if (running_as_root()) GTEST_SKIP() << "root writes into read-only directories";
     write_file(dir.file("page.htm"), page());
     mkdir(dir.file("ro").c_str(), 0555);
-    RunSpec s = spec({"page.htm"});
+    RunSpec s = job({"page.htm"});
     s.env.push_back("TEMP=ro");
     RunResult r = run_zemu(s);
     EXPECT_EQ(r.status, 1);
@@ -261,7 +261,7 @@ TEST_F(Faults, InputPipeEndsEarly) {
         {0, "\r\n"},                                // before the first byte
     };
     for (const Case& c : cases) {
-        RunSpec s = spec();
+        RunSpec s = job();
         s.in = In::PIPE;
         s.input = full.substr(0, c.cut);
         s.out = Out::PIPE;
@@ -279,7 +279,7 @@ TEST_F(Faults, CompletedRunsLeaveNoWorkFiles) {
     write_file(dir.file("page.htm"), page());
     mkdir(dir.file("work").c_str(), 0755);
     for (const char* temp : {"TEMP=work", "TMP=work\\", ""}) {
-        RunSpec s = spec({"/O0", "page.htm"});
+        RunSpec s = job({"/O0", "page.htm"});
         if (*temp) s.env.push_back(temp);
         RunResult r = run_zemu(s);
         EXPECT_EQ(r.status, 0) << temp << r.err;
