@@ -10,7 +10,7 @@ namespace zemu::platform {
 // slide of the window keeps the last STREAM_KEEP bytes before the position.
 // Reads and writes are inline byte operations; only refills and flushes
 // leave the header. Memory is the buffer, whatever the file's size.
-constexpr uint32_t STREAM_BUF_SIZE = 1u << 16;
+constexpr uint32_t STREAM_BUF_SIZE = 1u << 17;
 constexpr uint32_t STREAM_KEEP = 4096;
 
 enum class StreamMode : uint8_t {
