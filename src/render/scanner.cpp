@@ -50,28 +50,52 @@ bool is_meta(const char* t) {
     return true;
 }
 
+// Where a comment or a META tag is told apart: the two bytes at indices
+// 0 and 1 are "!-", or the four at 0 to 3 are META. A run that stores the
+// byte at index 1 or 3 may reach that point; the answer is how many of its
+// k bytes (stored from index i) belong to the tag before the capture turns
+// into a skip, or k when it does not.
+enum class Skip { NONE, COMMENT, META };
+
+uint32_t bytes_before_skip(const char* tag, int i, uint32_t k, Skip& skip) {
+    int end = i + static_cast<int>(k);
+    if (i <= 1 && end > 1 && tag[0] == '!' && tag[1] == '-') {
+        skip = Skip::COMMENT;
+        return static_cast<uint32_t>(2 - i);
+    }
+    if (i <= 3 && end > 3 && is_meta(tag)) {
+        skip = Skip::META;
+        return static_cast<uint32_t>(4 - i);
+    }
+    return k;
+}
+
 // After "<": the tag text goes to the handler without its CR and LF bytes,
 // with a blank and a zero appended. A tag of more than 10238 bytes is
 // dropped; one that fills the capture limit leaves its rest as text.
-// Past its first four bytes (where "!-" and META are told apart) a tag is
-// taken over in runs up to the next byte that needs a test.
-int copy_tag_run(char* tag, int i) {
-    uint32_t n;
-    const uint8_t* run = platform::read_run(work_file1, n);
-    uint32_t limit = static_cast<uint32_t>(TAG_CAPTURE_MAX - i);
-    if (n > limit) n = limit;
-    uint32_t k = find_first_of<'>', '\r', '\n', 0xFF>(run, n);
-    std::memcpy(tag + i, run, k);
-    platform::skip_run(work_file1, k);
-    return i + static_cast<int>(k);
-}
-
+//
+// Bytes that need no test of their own are taken over in runs from the
+// input buffer; the byte that ends a run (">", CR, LF, 0xFF, or the end
+// of the buffer) goes through the tests one at a time.
 void capture_tag() {
     char* tag = rs.tag_buf.data();
     int i = 0;
+    Skip skip = Skip::NONE;
     for (;;) {
-        if (i >= 4) {
-            i = copy_tag_run(tag, i);
+        uint32_t n;
+        const uint8_t* run = platform::read_run(work_file1, n);
+        uint32_t limit = static_cast<uint32_t>(TAG_CAPTURE_MAX - i);
+        if (n > limit) n = limit;
+        uint32_t k = find_first_of<'>', '\r', '\n', 0xFF>(run, n);
+        if (k > 0) {
+            std::memcpy(tag + i, run, k);
+            uint32_t taken = bytes_before_skip(tag, i, k, skip);
+            platform::skip_run(work_file1, taken);
+            i += static_cast<int>(taken);
+            if (skip != Skip::NONE) {
+                --i;  // the index of the byte that decided
+                break;
+            }
             if (i == TAG_CAPTURE_MAX) break;
         }
         int c = next_byte();
@@ -79,17 +103,19 @@ void capture_tag() {
         tag[i] = static_cast<char>(c);
         if (c == 0xFF) break;
         if (i == 1 && tag[0] == '!' && tag[1] == '-') {
-            skip_comment();
+            skip = Skip::COMMENT;
             break;
         }
         if (i == 3 && is_meta(tag)) {
-            skip_tag();
+            skip = Skip::META;
             break;
         }
         if (c == '>') break;
         if (c == '\r' || c == '\n') continue;
         if (++i == TAG_CAPTURE_MAX) break;
     }
+    if (skip == Skip::COMMENT) skip_comment();
+    if (skip == Skip::META) skip_tag();
     if (i > TAG_TEXT_MAX) return;
     tag[i] = ' ';
     tag[i + 1] = '\0';
@@ -187,8 +213,12 @@ void render_html() {
             break;
         default:
             if (!rs.doc_gate) break;
-            put_byte(static_cast<uint8_t>(c));
-            if (!options.force_wrap) copy_plain_run();
+            if (options.force_wrap) {
+                put_byte(static_cast<uint8_t>(c));
+                break;
+            }
+            write_raw(static_cast<uint8_t>(c));
+            copy_plain_run();
             break;
         }
     }
