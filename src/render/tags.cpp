@@ -1,5 +1,7 @@
 #include "render/tags.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "driver/options.h"
@@ -163,11 +165,64 @@ bool matches(const char* tag, const char* pattern, int n) {
     return true;
 }
 
+// The same comparison eight bytes at a time: the tag's first sixteen
+// bytes are folded once (A-Z to a-z, every other byte as it is) and each
+// pattern, folded and masked to its length, is compared word by word. A
+// tag text shorter than a pattern differs at its zero byte, which lies
+// inside the pattern's length.
+constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+
+inline uint64_t fold_word(uint64_t w) {
+    uint64_t low7 = w & ~HIGH_BITS;
+    uint64_t from_a = low7 + 0x3F3F3F3F3F3F3F3Full;  // high bit set from 'A' on
+    uint64_t past_z = low7 + 0x2525252525252525ull;  // high bit set past 'Z'
+    uint64_t upper = from_a & ~past_z & ~w & HIGH_BITS;
+    return w | (upper >> 2);
+}
+
+constexpr int byte_shift(int i) { return std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i; }
+
+struct PatternWords {
+    uint64_t text[2];
+    uint64_t mask[2];
+};
+
+constexpr std::array<PatternWords, PATTERN_COUNT> build_pattern_words() {
+    std::array<PatternWords, PATTERN_COUNT> words{};
+    for (int r = 0; r < PATTERN_COUNT; ++r) {
+        const TagPattern& p = TAG_PATTERNS[r];
+        for (int i = 0; i < p.length; ++i) {
+            uint64_t b = fold(static_cast<uint8_t>(p.text[i]));
+            words[r].text[i / 8] |= b << byte_shift(i % 8);
+            words[r].mask[i / 8] |= uint64_t{0xFF} << byte_shift(i % 8);
+        }
+    }
+    return words;
+}
+
+constexpr std::array<PatternWords, PATTERN_COUNT> PATTERN_WORDS = build_pattern_words();
+
+constexpr bool patterns_fit() {
+    for (const TagPattern& p : TAG_PATTERNS)
+        if (p.length > 16) return false;
+    return true;
+}
+static_assert(patterns_fit(), "a pattern is longer than the folded words");
+
+// The tag text lies in tag_buf, which holds far more than sixteen bytes,
+// so both words can be read whatever the tag's length.
+static_assert(TAG_BUF_SIZE >= 16);
+
 const TagPattern* find_pattern(const char* tag) {
+    uint64_t words[2];
+    std::memcpy(words, tag, sizeof words);
+    words[0] = fold_word(words[0]);
+    words[1] = fold_word(words[1]);
     int key = pattern_key(tag);
     for (int i = PATTERN_INDEX.start[key]; i < PATTERN_INDEX.start[key + 1]; ++i) {
-        const TagPattern& p = TAG_PATTERNS[PATTERN_INDEX.row[i]];
-        if (matches(tag, p.text, p.length)) return &p;
+        const PatternWords& p = PATTERN_WORDS[PATTERN_INDEX.row[i]];
+        if (((words[0] ^ p.text[0]) & p.mask[0]) == 0 && ((words[1] ^ p.text[1]) & p.mask[1]) == 0)
+            return &TAG_PATTERNS[PATTERN_INDEX.row[i]];
     }
     return nullptr;
 }

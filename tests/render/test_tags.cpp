@@ -106,6 +106,10 @@ TEST_F(Tags, TagsThatMatchNothing) {
         {"AHREF across a line break", "<A\nHREF=\"x.htm\">Next</A>", "Next\n"},
         {"PARAM is not P, BODY and /LI nothing", "a<PARAM><BODY></LI>b", "ab\n"},
         {"HTML tags outside /M", "a<HTML>b</HTML>c", "abc\n"},
+        // Only A-Z fold: a byte that is a letter but for its top bit is none.
+        {"BR with its B's top bit set", "alpha<\xc2R>beta", "alphabeta\n"},
+        {"a letter after the compared length", "a<BRx>b<LI\xc1>c", "abc\n"},
+        {"a pattern longer than eight bytes", "a<BLOCKQUOTx>b<blockquote>c", "ab\n\n" + L + "c\n"},
     });
 }
 
