@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "driver/options.h"
+#include "platform/files.h"
 
 namespace zemu {
 
@@ -49,6 +50,8 @@ void print_usage() {
         "/U{0-7}       \x83\x8a\x83\x93\x83N\x90\xe6\x82\xcc\x83p\x83X\x82\xf0\x91}\x93\xfc\n"
         //                 [0:(しない),1:する,+2:(前後で改行),+4:(外部リンクのみ)]
         "                [0:(\x82\xb5\x82\xc8\x82\xa2),1:\x82\xb7\x82\xe9,+2:(\x91O\x8c\xe3\x82\xc5\x89\xfc\x8ds),+4:(\x8aO\x95\x94\x83\x8a\x83\x93\x83N\x82\xcc\x82\xdd)]\n");
+    // The help is output like any other: a failed write is reported.
+    if (std::fflush(stdout) != 0) platform::io_failure("write", "stdout");
 }
 
 }  // namespace zemu

@@ -67,11 +67,13 @@ TEST_F(Faults, OutputThatCannotBeWritten) {
         {"filter mode", job(), "error : write error -> stdout\n"},
         {"file mode, stdout redirected", job({"page.htm"}), "error : write error -> stdout\n"},
         {"file mode, named output", job({"/O0", "full.htm"}), "error : write error -> full.txt\n"},
+        {"the help text", job({"/H"}), "error : write error -> stdout\n"},
     };
     cases[0].job.in = In::FILE;
     cases[0].job.input = dir.file("page.htm");
     cases[0].job.out = Out::DEV_FULL;
     cases[1].job.out = Out::DEV_FULL;
+    cases[3].job.out = Out::DEV_FULL;
     for (Case& c : cases) {
         RunResult r = run_zemu(c.job);
         EXPECT_EQ(r.status, 1) << c.what;
