@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all zemu test demo tables install package bench bench-deps fuzz sanitize clean
+.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize clean
 
 all: zemu
 
@@ -48,4 +48,4 @@ soak:
 	./tools/soak.sh
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz build-bench
