@@ -285,9 +285,6 @@ void close_list() {
     rs.block_sep_pos = out_pos();
 }
 
-// The bullet or number goes out raw, so it is never wrapped; its width is
-// counted by hand.
-//
 // The item number as "%ld." writes it: the decimal value, a minus sign
 // when negative, then a full stop.
 void format_item_number(char* out, int32_t number) {
@@ -304,6 +301,8 @@ void format_item_number(char* out, int32_t number) {
     *out = '\0';
 }
 
+// The bullet or number goes out raw, so it is never wrapped; its width is
+// counted by hand.
 void list_item() {
     begin_line(0);
     if (rs.list_depth <= 0) {
