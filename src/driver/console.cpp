@@ -2,21 +2,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/terminal.h"
 
 namespace zemu {
 
 int wait_for_key(const char* accepted) {
-    for (;;) {
-        int key = platform::read_key();
-        if (key < 0) {
-            std::fputs("\nerror : no terminal to answer the question\n", stderr);
-            std::exit(1);
-        }
-        if (key != 0 && std::strchr(accepted, key)) return key;
+    int key = platform::read_key(accepted);
+    if (key < 0) {
+        std::fputs("\nerror : no terminal to answer the question\n", stderr);
+        std::exit(1);
     }
+    return key;
 }
 
 void print_banner() {

@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace zemu::platform {
 
 namespace {
@@ -25,7 +27,7 @@ void restore_and_reraise(int sig) {
 
 bool is_terminal(int fd) { return isatty(fd) == 1; }
 
-int read_key() {
+int read_key(const char* accepted) {
     int fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct termios raw;
@@ -47,12 +49,16 @@ int read_key() {
 
     int key = -1;
     if (tcsetattr(fd, TCSANOW, &raw) == 0) {
-        unsigned char c;
-        ssize_t n;
-        do {
-            n = ::read(fd, &c, 1);
-        } while (n < 0 && errno == EINTR);
-        if (n == 1) key = c;
+        for (;;) {
+            unsigned char c;
+            ssize_t n = ::read(fd, &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n != 1) break;
+            if (c != 0 && std::strchr(accepted, c)) {
+                key = c;
+                break;
+            }
+        }
         tcsetattr(fd, TCSANOW, &saved_settings);
     }
     for (int i = 0; i < 4; ++i) sigaction(signals[i], &old[i], nullptr);

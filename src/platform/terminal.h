@@ -5,8 +5,11 @@ namespace zemu::platform {
 // Whether the descriptor is a terminal.
 bool is_terminal(int fd);
 
-// One key from the controlling terminal, without echo and without waiting
-// for a line end; -1 when no terminal can be opened or read.
-int read_key();
+// Keys from the controlling terminal, without echo and without waiting for
+// a line end, until one of the accepted ones comes; the others are ignored
+// without a trace. The terminal stays in that mode for the whole wait, so
+// no key is echoed between two reads. -1 when no terminal can be opened or
+// read.
+int read_key(const char* accepted);
 
 }  // namespace zemu::platform
