@@ -77,18 +77,8 @@ std::string status_line(const char* label) {
     return line + "\r";
 }
 
-class Codes : public ::testing::Test {
+class Codes : public test::InTempDir {
 protected:
-    TempDir dir;
-
-    RunSpec job(const std::vector<std::string>& args) {
-        RunSpec s;
-        s.env = {"PATH=/usr/bin:/bin"};
-        s.cwd = dir.path;
-        s.args = args;
-        return s;
-    }
-
     RunResult filter_run(const std::string& bytes, const std::vector<std::string>& args) {
         write_file(dir.file("in.htm"), bytes);
         RunSpec s = job(args);

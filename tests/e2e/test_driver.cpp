@@ -19,15 +19,8 @@ const std::string BANNER_START = "Html to Text convert 'Zemu' ver.1.71 for DOS\n
 std::string page() { return sjis("日本語の文書です。\n"); }
 std::string page_text() { return sjis("日本語の文書です。\r\n"); }
 
-class Driver : public ::testing::Test {
+class Driver : public test::InTempDir {
 protected:
-    TempDir dir;
-    RunSpec job() {
-        RunSpec s;
-        s.env = {"PATH=/usr/bin:/bin"};
-        s.cwd = dir.path;
-        return s;
-    }
     std::string rendered() {
         // What the document gives in filter mode, whatever tags are acted on.
         RunSpec s = job();

@@ -35,16 +35,8 @@ std::vector<std::string> names_in(const std::string& dir) {
     return names;
 }
 
-class Faults : public ::testing::Test {
+class Faults : public test::InTempDir {
 protected:
-    TempDir dir;
-    RunSpec job(std::vector<std::string> args = {}) {
-        RunSpec s;
-        s.env = {"PATH=/usr/bin:/bin"};
-        s.cwd = dir.path;
-        s.args = std::move(args);
-        return s;
-    }
     // The directory holds exactly these names (sorted) after the run.
     void expect_names(std::vector<std::string> names) {
         std::sort(names.begin(), names.end());

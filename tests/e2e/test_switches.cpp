@@ -55,15 +55,8 @@ void expect_banner_only(const std::string& err) {
     EXPECT_EQ(rest.find('\n'), rest.size() - 1) << err;
 }
 
-class SwitchRuns : public ::testing::Test {
+class SwitchRuns : public test::InTempDir {
 protected:
-    TempDir dir;
-    RunSpec job() {
-        RunSpec s;
-        s.env = {"PATH=/usr/bin:/bin"};
-        s.cwd = dir.path;
-        return s;
-    }
     // A directory below the test's own whose path has exactly n characters.
     std::string dir_of_length(size_t n) {
         std::string path = dir.path + "/";

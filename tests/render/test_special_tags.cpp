@@ -28,12 +28,7 @@ void set_image_format(const std::string& text) {
     std::memcpy(options.image_format.data(), text.data(), text.size());
 }
 
-class SpecialTags : public ::testing::Test {
-protected:
-    void SetUp() override { options = Options{}; }
-
-    void expect_cases(const std::vector<TagCase>& cases) { test::expect_marked(cases); }
-};
+class SpecialTags : public test::RenderTest {};
 
 TEST_F(SpecialTags, Title) {
     expect_cases({

@@ -19,12 +19,7 @@ using test::repeat;
 
 using TagCase = test::DocCase;
 
-class Tags : public ::testing::Test {
-protected:
-    void SetUp() override { options = Options{}; }
-
-    void expect_cases(const std::vector<TagCase>& cases) { test::expect_marked(cases); }
-};
+class Tags : public test::RenderTest {};
 
 TEST_F(Tags, Lists) {
     expect_cases({

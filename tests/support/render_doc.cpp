@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "driver/options.h"
 #include "driver/streams.h"
 #include "render/scanner.h"
 #include "render/writer.h"
@@ -53,6 +54,8 @@ Rendered render_doc(std::string_view sjis_html) {
     ::close(out);
     return r;
 }
+
+void RenderTest::SetUp() { options = Options{}; }
 
 void expect_marked(const std::vector<DocCase>& cases) {
     for (const DocCase& c : cases) EXPECT_EQ(render_doc(c.html).marked, c.marked) << c.name;

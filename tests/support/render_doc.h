@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,13 @@ struct DocCase {
 // Renders each document with the options as they stand and compares work
 // file 2, naming the case that differs.
 void expect_marked(const std::vector<DocCase>& cases);
+
+// A test of rendering that starts from the options' start values.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void expect_cases(const std::vector<DocCase>& cases) { expect_marked(cases); }
+};
 
 // Bytes of a memory file from its start.
 std::string file_bytes(int fd);

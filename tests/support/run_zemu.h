@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -37,6 +39,20 @@ struct TempDir {
     TempDir();
     ~TempDir();
     std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+// A test that runs the program in a fresh directory of its own (tests run
+// in parallel) with a minimal environment.
+class InTempDir : public ::testing::Test {
+protected:
+    TempDir dir;
+    RunSpec job(std::vector<std::string> args = {}) {
+        RunSpec s;
+        s.env = {"PATH=/usr/bin:/bin"};
+        s.cwd = dir.path;
+        s.args = std::move(args);
+        return s;
+    }
 };
 
 void write_file(const std::string& path, const std::string& bytes);
