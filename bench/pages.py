@@ -41,12 +41,6 @@ def link_pages(pages_dir, names, dst):
             shutil.copyfile(src, os.path.join(dst, name))
 
 
-def clear_outputs(d):
-    for name in os.listdir(d):
-        if not name.endswith(".htm"):
-            os.remove(os.path.join(d, name))
-
-
 def output_name(name):
     return name[:-len(".htm")] + ".txt"
 
@@ -86,17 +80,18 @@ def page_env(env, temp=None):
 
 
 def one_process(zemu, pages_dir, names, work, rounds, temp, log):
-    """Rounds of: every output removed, one run into new outputs, one run
-    over the outputs it wrote. Answers a record with the median times and
-    the reference digests of the outputs."""
-    d = os.path.join(work, "one")
-    link_pages(pages_dir, names, d)
+    """Rounds of: one run into new outputs, one run over the outputs it
+    wrote. Every round has a new directory: on some file systems, files
+    made where as many were just removed take several times longer, which
+    is the directory's past, not zemu. Answers a record with the median
+    times and the reference digests of the outputs."""
     env = page_env(os.environ, temp)
     err = os.path.join(work, "one.err")
     rec = {"new": [], "existing": [], "problems": [], "names": names}
     reference = None
-    for _ in range(rounds):
-        clear_outputs(d)
+    for r in range(rounds):
+        d = os.path.join(work, "one-%d" % r)
+        link_pages(pages_dir, names, d)
         for kind in ("new", "existing"):
             wall, status, usage, timed_out = run_in_dir([zemu, "/O0"] + names, d, env, err, True, RUN_TIMEOUT)
             if status != 0 or timed_out:
@@ -105,8 +100,10 @@ def one_process(zemu, pages_dir, names, work, rounds, temp, log):
             rec[kind].append((wall, usage.ru_utime, usage.ru_stime))
             got = output_hashes(d, names)
             missing, _ = compare(got, {})
-            if missing:
-                rec["problems"].append("%s outputs: %d of %d pages have no output" % (kind, missing, len(names)))
+            extra = leftovers(d, names)
+            if missing or extra:
+                rec["problems"].append("%s outputs: %d of %d pages without output, %d files left behind"
+                                       % (kind, missing, len(names), len(extra)))
                 return rec
             if reference is None:
                 reference = got
@@ -114,6 +111,7 @@ def one_process(zemu, pages_dir, names, work, rounds, temp, log):
                 rec["problems"].append("%s outputs: %d pages gave another output than the first run"
                                        % (kind, compare(got, reference)[1]))
                 return rec
+        shutil.rmtree(d, ignore_errors=True)
     rec["reference"] = reference
     for kind in ("new", "existing"):
         rec[kind + "_median"] = statistics.median(w for w, _, _ in rec[kind])
@@ -121,7 +119,6 @@ def one_process(zemu, pages_dir, names, work, rounds, temp, log):
         rec[kind + "_sys"] = statistics.median(s for _, _, s in rec[kind])
     log("pages, one process: %d pages, new outputs %.3f s, existing outputs %.3f s"
         % (len(names), rec["new_median"], rec["existing_median"]))
-    shutil.rmtree(d, ignore_errors=True)
     return rec
 
 
@@ -158,19 +155,21 @@ def parallel(zemu, pages_dir, names, work, rounds, jobs, batch, reference, log):
 
 
 def parallel_rounds(label, zemu, command, controlling, pages_dir, names, work, rounds, reference, log):
-    d = os.path.join(work, "parallel")
-    link_pages(pages_dir, names, d)
+    """Rounds of one run of command, each in a new directory of the pages
+    (see one_process)."""
     env = page_env(os.environ)
     err = os.path.join(work, "parallel.err")
     rec = {"label": label, "command": command, "times": [], "problems": []}
     rec["shown"] = command.replace(shell_quote(zemu), "zemu")
-    for _ in range(rounds):
-        clear_outputs(d)
+    for r in range(rounds):
+        d = os.path.join(work, "parallel-%d" % r)
+        link_pages(pages_dir, names, d)
         wall, status, _, timed_out = run_in_dir(["sh", "-c", command], d, env, err, controlling,
                                                 RUN_TIMEOUT, controlling=controlling)
         got = output_hashes(d, names)
         missing, differing = compare(got, reference or {})
         extra = leftovers(d, names)
+        shutil.rmtree(d, ignore_errors=True)
         problems = []
         if status != 0 or timed_out:
             problems.append(describe_failure(status, timed_out, err))
@@ -188,7 +187,6 @@ def parallel_rounds(label, zemu, command, controlling, pages_dir, names, work, r
     if rec["times"]:
         rec["median"] = statistics.median(rec["times"])
     log("pages, parallel (%s): %s" % (label, ("%.3f s" % rec["median"]) if rec["right"] else "; ".join(rec["problems"])))
-    shutil.rmtree(d, ignore_errors=True)
     return rec
 
 

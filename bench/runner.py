@@ -670,7 +670,9 @@ def main():
         FLOOR_GOAL, " and ".join(large_docs), ", ".join("%s %s %s" % (s, c[1], "%.2f" % r if r else "?")
                                                         for s, c, r in values),
         met(all(r is not None and r <= FLOOR_GOAL for _, _, r in values))))
-    values = [(k, v[0]) for k, v in pipe_ratio.items()] + [((k[0], k[1] + " /I"), v[1]) for k, v in pipe_ratio.items()]
+    code_label = {c[0]: c[1] for c in CODES}
+    values = ([((k[0], code_label[k[1]]), v[0]) for k, v in pipe_ratio.items()]
+              + [((k[0], code_label[k[1]] + " /I"), v[1]) for k, v in pipe_ratio.items()])
     lines.append("- input through a pipe ≤ %.1f × input from a file: %s: %s" % (
         PIPE_GOAL, ", ".join("%s %s %s" % (k[0], k[1], "%.2f" % r if r else "?") for k, r in values),
         met(all(r is not None and r <= PIPE_GOAL for _, r in values))))
