@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "codes/sjis.h"
+#include "shared/sjis.h"
 #include "codes/sjis_unicode_tables.h"
 
 namespace zemu::codes {

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "codes/code_kind.h"
+#include "shared/code_kind.h"
 #include "platform/stream.h"
 
 namespace zemu::codes {
