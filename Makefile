@@ -25,7 +25,8 @@ demo: zemu
 
 # The code page 932 tables are generated; the result is committed.
 tables:
-	python3 tools/gen_cp932_tables.py > src/codes/cp932_tables.cpp
+	python3 tools/gen_cp932_tables.py cp932_tables.cpp > src/codes/cp932_tables.cpp
+	python3 tools/gen_cp932_tables.py sjis_unicode_tables.cpp > src/codes/sjis_unicode_tables.cpp
 
 install: zemu
 	cmake --install $(BUILD) --prefix $(PREFIX)
