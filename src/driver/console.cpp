@@ -1,10 +1,12 @@
 #include "driver/console.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
+#include "codes/out_code.h"
 #include "platform/terminal.h"
 #include "shared/sjis.h"
 
@@ -31,12 +33,26 @@ bool codeset_is(const char* p, const char* end, const char* name) {
 // unbuffered standard error in one write or a few, whatever its length.
 constexpr size_t CONSOLE_CHUNK = 512;
 
+// The program's texts are converted a piece at a time.
+constexpr size_t TEXT_PIECE = 64;
+
 struct ConsoleOut {
     FILE* to;                                // the stream written
+    codes::OutCodeState code;                // the conversion of the program's texts
     std::array<char, CONSOLE_CHUNK> bytes;   // bytes not yet written
     size_t used = 0;                         // how many of them there are
     bool ok = true;                          // no write was refused so far
 };
+
+// The console code as the output code its texts are converted to, by the
+// same tables as an output in that code.
+CodeKind output_code() {
+    switch (console_code) {
+    case CONSOLE_EUC: return CODE_EUC;
+    case CONSOLE_UTF8: return CODE_UTF8;
+    default: return CODE_SJIS;
+    }
+}
 
 void flush_out(ConsoleOut& out) {
     if (out.used && std::fwrite(out.bytes.data(), 1, out.used, out.to) != out.used) out.ok = false;
@@ -52,7 +68,16 @@ void put_raw(ConsoleOut& out, const char* p, size_t n) {
 
 // The program's own text, composed in Shift_JIS, in the console code.
 void put_text(ConsoleOut& out, const char* sjis, size_t n) {
-    put_raw(out, sjis, n);
+    if (console_code == CONSOLE_SJIS) {
+        put_raw(out, sjis, n);
+        return;
+    }
+    std::array<uint8_t, codes::out_code_room(TEXT_PIECE)> piece;
+    for (size_t at = 0; at < n; at += TEXT_PIECE) {
+        size_t len = std::min(TEXT_PIECE, n - at);
+        size_t m = codes::out_code_convert(out.code, reinterpret_cast<const uint8_t*>(sjis + at), len, piece.data());
+        put_raw(out, reinterpret_cast<const char*>(piece.data()), m);
+    }
 }
 
 void put_blanks(ConsoleOut& out, size_t n) {
@@ -123,7 +148,7 @@ const char* console_find_last(const char* text, char c) {
 }
 
 bool console_print(FILE* to, const char* format, ...) {
-    ConsoleOut out{to, {}};
+    ConsoleOut out{to, {output_code()}, {}};
     va_list args;
     va_start(args, format);
     for (const char* f = format; *f;) {
@@ -134,6 +159,9 @@ bool console_print(FILE* to, const char* format, ...) {
         if (pct) f = put_conversion(out, pct + 1, args);
     }
     va_end(args);
+    std::array<uint8_t, codes::OUT_CODE_END_MAX> end;
+    size_t m = codes::out_code_end(out.code, end.data());
+    put_raw(out, reinterpret_cast<const char*>(end.data()), m);
     flush_out(out);
     if (std::fflush(to) != 0) out.ok = false;
     return out.ok;
