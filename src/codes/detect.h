@@ -1,5 +1,5 @@
 #pragma once
-#include "codes/code_kind.h"
+#include "shared/code_kind.h"
 #include "platform/stream.h"
 
 namespace zemu::codes {

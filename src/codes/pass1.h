@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "codes/code_kind.h"
+#include "shared/code_kind.h"
 #include "platform/stream.h"
 
 namespace zemu::codes {

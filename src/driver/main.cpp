@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "codes/sjis.h"
+#include "shared/sjis.h"
 #include "driver/console.h"
 #include "driver/job.h"
-#include "driver/options.h"
-#include "driver/streams.h"
+#include "driver/paths.h"
+#include "driver/switches.h"
 #include "platform/files.h"
 #include "platform/stream.h"
 #include "platform/terminal.h"
+#include "shared/streams.h"
 
 namespace zemu {
 
@@ -52,7 +53,8 @@ void derive_output_name(const char* arg) {
 
 // False when the user chose to skip this file.
 bool may_overwrite() {
-    if (!platform::file_readable(output_path)) return true;
+    OsPath os;
+    if (!platform::file_readable(os_path(output_path, os))) return true;
     std::fprintf(stderr, ALREADY_EXISTS, output_path);
     int key = wait_for_key("OoYyAaSs");
     std::fprintf(stderr, "%c\n", key);
@@ -65,7 +67,8 @@ bool may_overwrite() {
 }
 
 [[noreturn]] void filter_mode() {
-    int fd = platform::rewindable_stdin(options.work_dir.data());
+    OsPath dir;
+    int fd = platform::rewindable_stdin(os_path(options.work_dir.data(), dir));
     platform::attach(input_stream, fd, platform::StreamMode::RANDOM, "stdin");
     platform::attach(output_stream, 1, platform::StreamMode::APPEND, "stdout");
     convert_file(nullptr, nullptr);
@@ -85,7 +88,8 @@ bool may_overwrite() {
         const char* arg = argv[i];
         if (has_switch_char(arg)) continue;
         file_seen = true;
-        int fd = platform::open_input(arg);
+        OsPath os;
+        int fd = platform::open_input(os_path(arg, os));
         if (fd < 0) {
             std::fprintf(stderr, "error : file not open -> %s\n", arg);
             finish(1);

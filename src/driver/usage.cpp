@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "driver/options.h"
+#include "driver/switches.h"
 #include "platform/files.h"
 
 namespace zemu {

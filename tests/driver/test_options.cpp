@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
+#include "driver/switches.h"
 
 namespace zemu {
 namespace {

@@ -1,11 +1,11 @@
-#include "driver/options.h"
+#include "driver/switches.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "codes/sjis.h"
+#include "shared/sjis.h"
 
 namespace zemu {
 
