@@ -27,6 +27,10 @@ inline uint8_t fold(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A declared name ends at a quote of either kind, a blank, ";" (more
+// parameters follow) or "/" (as in charset=utf-8/>), or with the tag.
+inline bool ends_name(char c) { return is_blank(c) || c == '"' || c == '\'' || c == ';' || c == '/' || c == '>'; }
+
 // Whether the text holds the lower-case word at position at, with the
 // text's letters A-Z folded to lower case.
 bool word_at(std::string_view text, size_t at, std::string_view word) {
@@ -72,10 +76,9 @@ CodeKind code_named(std::string_view value) {
 
 // A META tag declares its code after its first "charset", an XML
 // declaration after its first "encoding": blanks, one "=", blanks, an
-// optional quote, then the name up to a quote, a blank, ";" or "/". So
-// both content="text/html; charset=utf-8" and charset="utf-8" /
-// charset=utf-8/ read, and the word may stand inside another one.
-// CODE_AUTO when the tag names no code we know.
+// optional quote, then the name. So content="text/html; charset=utf-8",
+// charset="utf-8" and charset=utf-8/ all read, and the word may stand
+// inside another one. CODE_AUTO when the tag names no code we know.
 CodeKind declared_code(std::string_view tag) {
     std::string_view key;
     if (word_at(tag, 0, "meta")) key = "charset";
@@ -90,8 +93,7 @@ CodeKind declared_code(std::string_view tag) {
     while (at < tag.size() && is_blank(tag[at])) ++at;
     if (at < tag.size() && (tag[at] == '"' || tag[at] == '\'')) ++at;
     size_t end = at;
-    while (end < tag.size() && !is_blank(tag[end]) && std::string_view("\"';/>").find(tag[end]) == std::string_view::npos)
-        ++end;
+    while (end < tag.size() && !ends_name(tag[end])) ++end;
     return code_named(tag.substr(at, end - at));
 }
 
