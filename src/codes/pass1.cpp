@@ -119,11 +119,14 @@ inline void put_code_point(Put& put, uint16_t cp) {
 }
 
 // A UTF-16 mark is dropped whatever the code, so that a document saved
-// with one still converts under any /I switch. A UTF-8 mark is not.
-void skip_utf16_mark(Stream& input) {
+// with one still converts under any /I switch. A UTF-8 mark is dropped
+// only when the input is read as UTF-8; in any other code its bytes are
+// text.
+void skip_mark(CodeKind code, Stream& input) {
     int b1 = get_byte(input);
     int b2 = b1 < 0 ? -1 : get_byte(input);
     if ((b1 == 0xFF && b2 == 0xFE) || (b1 == 0xFE && b2 == 0xFF)) return;
+    if (code == CODE_UTF8 && b1 == 0xEF && b2 == 0xBB && get_byte(input) == 0xBF) return;
     platform::rewind(input);
 }
 
@@ -322,7 +325,7 @@ struct TextReader {
 void to_sjis(CodeKind code, Stream& input, Stream& work1) {
     platform::rewind(input);
     platform::rewind(work1);
-    skip_utf16_mark(input);
+    skip_mark(code, input);
     switch (code) {
     case CODE_JIS: decode_jis(input, work1); break;
     case CODE_SJIS: copy_sjis(input, work1); break;

@@ -67,5 +67,7 @@ std::string utf8(const std::string& sjis_bytes);
 // Shift_JIS bytes as EUC-JP (two-byte characters by the JIS rows, "～" as
 // 0xA1 0xC1, half-width katakana after 0x8E).
 std::string euc_jp(const std::string& sjis_bytes);
+// UTF-8 text in the code iconv calls to ("EUC-JP", "ISO-2022-JP", ...).
+std::string recode(const std::string& utf8, const char* to);
 
 }  // namespace zemu::test
