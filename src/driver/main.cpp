@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "driver/arguments.h"
 #include "driver/console.h"
@@ -32,7 +31,6 @@ char output_path[PATH_LIMIT + 1];
     std::fflush(stdout);
     std::exit(status);
 }
-
 
 // False when the user chose to skip this file.
 bool may_overwrite() {

@@ -137,9 +137,10 @@ const char* env_value(const char* entry, const char* name) {
 }
 
 // The work-file directory always ends in "\", so that the work-file name
-// can simply follow it; a value that would not fit is passed over. A final
-// 0x5C that is the second byte of a two-byte character is no separator, so
-// "\" is appended after it too.
+// can simply follow it; a value that would not fit is passed over. The
+// value is typed in the console code: in Shift_JIS a final 0x5C that is the
+// second byte of a two-byte character is no separator, so "\" is appended
+// after it too.
 void set_work_dir(const char* value) {
     size_t len = std::strlen(value);
     if (len > PATH_LIMIT) return;
