@@ -26,10 +26,11 @@
 
 #include "codes/detect.h"
 #include "codes/pass1.h"
-#include "driver/options.h"
-#include "driver/streams.h"
+#include "shared/options.h"
+#include "shared/streams.h"
 #include "platform/stream.h"
 #include "render/scanner.h"
+#include "render/align.h"
 #include "render/writer.h"
 
 namespace {

@@ -1,4 +1,6 @@
-#include "driver/streams.h"
+#include "shared/streams.h"
+
+#include "platform/stream.h"
 
 namespace zemu {
 

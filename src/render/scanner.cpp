@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "driver/options.h"
+#include "shared/options.h"
 #include "render/byte_scan.h"
 #include "render/entities.h"
 #include "render/tags.h"
@@ -164,11 +164,6 @@ void copy_plain_run() {
     uint32_t k = find_first_of<'<', '&', ' ', '\t', '\n', '\r', 0x1A>(run, n);
     platform::put_bytes(work_file2, run, k);
     platform::skip_run(work_file1, k);
-}
-
-void line_break() {
-    end_line();
-    begin_line(0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "render/state.h"
 
-#include "driver/options.h"
+#include "shared/options.h"
 
 namespace zemu::render {
 

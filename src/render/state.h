@@ -8,47 +8,93 @@ namespace zemu::render {
 
 using platform::FilePos;
 
+// A recorded position that matches no write position: the start value of
+// every recorded position of a pass 2.
 constexpr FilePos NO_POS = -1;
-constexpr int TAG_BUF_SIZE = 10242;   // a captured tag: 10238 bytes, a blank, a zero
-constexpr int TAG_CAPTURE_MAX = 10240;
-constexpr int TAG_TEXT_MAX = 10238;
-constexpr int ENTITY_NAME_MAX = 10;
-constexpr int ATTR_BUF_SIZE = 1026;   // an attribute value: 1024 bytes and a zero
-constexpr int ATTR_LIMIT = 1025;
-constexpr int MAX_LISTS = 255;
-constexpr int MAX_ALIGN = 255;
-constexpr int MARKER_LEN = 10;
+
+constexpr int TAG_BUF_SIZE = 10242;     // bytes of tag_buf and scratch_buf
+constexpr int TAG_CAPTURE_MAX = 10240;  // tag bytes the scanner reads before it stops capturing
+constexpr int TAG_TEXT_MAX = 10238;     // the longest tag text acted on; a longer tag is dropped
+constexpr int ENTITY_NAME_MAX = 10;     // bytes of an entity name after "&"
+constexpr int ATTR_BUF_SIZE = 1026;     // bytes of attr_buf and href_buf
+constexpr int ATTR_LIMIT = 1025;        // room a copied attribute value may fill, its zero included
+constexpr int MAX_LISTS = 255;          // lists open at once; a deeper list is ignored
+constexpr int MAX_ALIGN = 255;          // alignment blocks open at once; a deeper one is ignored
+constexpr int MARKER_LEN = 10;          // bytes of an alignment marker
+
+// The alignment markers that open every line of work file 2.
+constexpr char LEFT_MARKER[] = "<[left__]>";
+constexpr char CENTER_MARKER[] = "<[center]>";
+constexpr char RIGHT_MARKER[] = "<[right_]>";
+
+// Alignment codes of align_stack.
+constexpr char ALIGN_LEFT = '1';
+constexpr char ALIGN_CENTER = '2';
+constexpr char ALIGN_RIGHT = '3';
+constexpr char NO_ALIGN = '\0';  // an align attribute with no usable value
+
+// Kinds of block_kinds: which tag opened an alignment block.
+constexpr char BLOCK_DIV = 'D';
+constexpr char BLOCK_CENTER = 'C';
+constexpr char BLOCK_HEADING = 'H';
+constexpr char BLOCK_PARAGRAPH = 'P';
+
+// Kinds of a ListEntry.
+constexpr char LIST_BULLETS = 'U';  // UL, MENU, DIR: items get "* "
+constexpr char LIST_NUMBERS = 'O';  // OL: items get "1." and on
 
 struct ListEntry {
-    char kind;            // 'U' bulleted, 'O' numbered
+    char kind;            // LIST_BULLETS or LIST_NUMBERS; 0 in the cleared entry 0
     int32_t item_number;  // what the next item of this list shows
 };
 
 // The state of pass 2, shared by the scanner, the writer, the tag handler
 // and the entity decoder. Positions are offsets in work file 2 (cr_pos in
 // work file 1); NO_POS matches no position.
+//
+// The writer takes back what it wrote by comparing recorded positions with
+// the write position. Between any two writer calls:
+//  1. line_start_pos == write position: nothing has been written on the
+//     current line since begin_line or end_line; a begin_line now ends no
+//     line and a block tag adds no line end.
+//  2. marker_end_pos == write position: the last line begun is still bare
+//     (marker and indentation only); begin_line overwrites that marker and
+//     indentation in place instead of leaving an empty line.
+//  3. space_pos == write position: the last byte written is a collapsible
+//     space; put_space writes no second one under /S, and end_line takes
+//     it back under /L outside preformatted text.
+//  4. indent_end_pos == write position: the line holds only its list
+//     indentation; end_line takes the indentation back.
+//  5. block_sep_pos == write position: nothing has been written since the
+//     last block break; another block break adds no empty line.
+//  6. cell_pos == write position: the table row has no cell text yet; a
+//     cell writes no delimiter before itself.
+// A position is recorded, never cleared when later writes pass it, so an
+// old position may match again after a take-back moves the write position
+// back to it; the output depends on that. space_pos and indent_end_pos are
+// set to 0 once used, which only the very start of the file can match.
 struct RenderState {
-    int16_t column;
-    int16_t list_depth;
-    std::array<ListEntry, MAX_LISTS + 1> list_stack;
-    int16_t align_depth;
-    std::array<char, MAX_ALIGN + 1> align_stack;  // '1' left, '2' centre, '3' right
-    std::array<char, MAX_ALIGN + 1> block_kinds;  // 'D', 'C', 'H', 'P'
-    int16_t doc_gate;
-    int16_t table_left;
-    int16_t in_pre;
-    int16_t trail_flag;
-    FilePos space_pos;
-    FilePos line_start_pos;
-    FilePos marker_end_pos;
-    FilePos indent_end_pos;
-    FilePos block_sep_pos;
-    FilePos cell_pos;
-    FilePos cr_pos;
-    std::array<char, TAG_BUF_SIZE> tag_buf;
-    std::array<char, ATTR_BUF_SIZE> attr_buf;
-    std::array<char, ATTR_BUF_SIZE> href_buf;
-    std::array<char, TAG_BUF_SIZE> scratch_buf;
+    int16_t column;      // columns on the current line of work file 2, for /Q and list items
+    int16_t list_depth;  // lists open, 0 to MAX_LISTS
+    std::array<ListEntry, MAX_LISTS + 1> list_stack;  // innermost list at list_depth - 1
+    int16_t align_depth;  // alignment blocks open, 0 to MAX_ALIGN
+    std::array<char, MAX_ALIGN + 1> align_stack;  // ALIGN_* code per open block, zero after the last
+    std::array<char, MAX_ALIGN + 1> block_kinds;  // BLOCK_* kind per open block, parallel to align_stack
+    int16_t doc_gate;    // 1 while input text is written (always 1 without /M)
+    int16_t table_left;  // 1 inside a table under /A: every line gets the left marker
+    int16_t in_pre;      // 1 inside PRE or XMP
+    int16_t trail_flag;  // 1 when the last byte put_byte counted opened a two-byte character
+    FilePos space_pos;       // just after the last space put_space wrote; 0 once end_line took it back
+    FilePos line_start_pos;  // where the current line's text begins (after marker and indentation, or after LF)
+    FilePos marker_end_pos;  // just after the marker and indentation of the line begun last; end_line leaves it
+    FilePos indent_end_pos;  // just after the indentation of the last line begun with one; 0 once used
+    FilePos block_sep_pos;   // the write position after the last block break
+    FilePos cell_pos;        // the write position after the last table row tag
+    FilePos cr_pos;          // in work file 1: just after the last CR read in preformatted text
+    std::array<char, TAG_BUF_SIZE> tag_buf;   // the captured tag text, an entity name, or a skip window
+    std::array<char, ATTR_BUF_SIZE> attr_buf;  // the attribute value read last
+    std::array<char, ATTR_BUF_SIZE> href_buf;  // the pending link target; empty when none
+    std::array<char, TAG_BUF_SIZE> scratch_buf;  // item numbers, the lower-cased copy of an IMG tag
 };
 
 extern RenderState rs;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/streams.h"
+#include "shared/streams.h"
 #include "render/state.h"
 
 namespace zemu::render {
@@ -18,8 +18,7 @@ void put_space();
 void begin_line(int16_t depth_change);
 void put_byte(uint8_t b);
 void put_string(const char* s);
-
-// Pass 3: marked lines of work file 2 into CR LF text on the output.
-void align_lines();
+// Ends the current line and opens the next at the same depth.
+void line_break();
 
 }  // namespace zemu::render

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/options.h"
+#include "shared/options.h"
 #include "support/render_doc.h"
 
 namespace zemu {

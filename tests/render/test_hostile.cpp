@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
+#include "shared/options.h"
 #include "support/render_doc.h"
 #include "support/run_zemu.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/options.h"
+#include "shared/options.h"
 #include "support/render_doc.h"
 
 namespace zemu {

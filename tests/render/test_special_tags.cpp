@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
+#include "shared/options.h"
 #include "support/render_doc.h"
 
 namespace zemu {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "driver/options.h"
-#include "driver/streams.h"
+#include "shared/options.h"
+#include "shared/streams.h"
 #include "render/state.h"
 #include "render/writer.h"
 #include "support/render_doc.h"
@@ -43,7 +43,7 @@ TEST_F(Writer, EndLineAtTheVeryStartWritesALineEnd) {
 TEST_F(Writer, ConsecutiveBeginningsLeaveOneLineWithTheLastAlignment) {
     put_string("x");
     begin_line(0);
-    rs.align_stack[0] = '2';
+    rs.align_stack[0] = ALIGN_CENTER;
     rs.align_depth = 1;
     begin_line(0);
     put_string("y");
@@ -115,7 +115,7 @@ TEST_F(Writer, IndentationOnlyLineBecomesAnEmptyMarkedLine) {
 }
 
 TEST_F(Writer, TableLeftForcesTheLeftMarker) {
-    rs.align_stack[0] = '3';
+    rs.align_stack[0] = ALIGN_RIGHT;
     rs.align_depth = 1;
     rs.table_left = 1;
     begin_line(0);

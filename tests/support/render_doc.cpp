@@ -6,9 +6,10 @@
 
 #include <stdexcept>
 
-#include "driver/options.h"
-#include "driver/streams.h"
+#include "shared/options.h"
+#include "shared/streams.h"
 #include "render/scanner.h"
+#include "render/align.h"
 #include "render/writer.h"
 
 namespace zemu::test {

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdio>
+
+#include "driver/arguments.h"
+#include "shared/options.h"
+
+namespace zemu {
+
+// Applies ZEMU, TEMP and TMP from the environment (in its stored order),
+// then every option string among the arguments. Ends the program itself
+// for /H or --help (the help text on standard output, status 0) and for a
+// refused value (the help text on standard error, status 1).
+void load_settings(const Arguments& args, char** envp);
+
+// Applies every switch of one option string, left to right. Ends the
+// program like load_settings for /H and for a refused value.
+void parse_switches(const char* text);
+
+// How reading switches ended: every switch applied, the help switch met,
+// or a value refused. The readers below stop at the first HELP or REFUSED
+// and leave ending the program to load_settings and parse_switches.
+enum class SwitchOutcome { APPLIED, HELP, REFUSED };
+SwitchOutcome apply_switches(const char* text);
+SwitchOutcome apply_settings(const Arguments& args, char** envp);
+
+// The help text, in the console code, on standard output or standard
+// error. A failed write to standard output ends the run like any other.
+void print_usage(FILE* to);
+
+// The line "zemu 1.71" on standard output.
+void print_version();
+
+}  // namespace zemu

@@ -1,0 +1,254 @@
+#include "render/tag_actions.h"
+
+#include <cstring>
+
+#include "platform/stream.h"
+#include "render/attrs.h"
+#include "render/state.h"
+#include "render/writer.h"
+#include "shared/options.h"
+#include "shared/streams.h"
+
+namespace zemu::render {
+
+// ---------------------------------------------------------------------------
+// Elements read up to their closing text
+
+namespace {
+
+// The end of work file 1, or a byte 0xFF, which every reader of pass 2
+// takes as the end too.
+int next_input_byte() {
+    int c = platform::get_byte(work_file1);
+    return c == 0xFF ? -1 : c;
+}
+
+}  // namespace
+
+// Reads on in work file 1 up to the closing text, found in any letter
+// case, and then up to the ">" of that closing tag. The first bytes of
+// tag_buf are a window over the last k bytes read; a byte leaving the
+// window is written raw when asked for, so the closing text itself is
+// never written, and zero bytes, LF and CR never are.
+void skip_to_closing(const char* closing, bool write) {
+    const int k = static_cast<int>(std::strlen(closing));
+    char* window = rs.tag_buf.data();
+    std::memset(window, 0, static_cast<size_t>(k) + 1);
+    int c = next_input_byte();
+    if (c >= 0) {
+        window[k - 1] = static_cast<char>(c);
+        // A zero byte still in the window never equals the closing text.
+        while (!matches(window, closing, k)) {
+            uint8_t first = static_cast<uint8_t>(window[0]);
+            if (write && first != 0 && first != '\n' && first != '\r') write_raw(first);
+            std::memmove(window, window + 1, static_cast<size_t>(k) - 1);
+            c = next_input_byte();
+            if (c < 0) break;
+            window[k - 1] = static_cast<char>(c);
+        }
+    }
+    if (c < 0) return;  // the end of the input (or a 0xFF) leaves no tag to finish
+    do c = next_input_byte();
+    while (c >= 0 && c != '>');
+}
+
+// The title goes out raw on the current line, then one empty line.
+void title() {
+    if (!options.insert_title) {
+        skip_to_closing("</TITLE", false);
+        return;
+    }
+    put_string("TITLE : ");
+    skip_to_closing("</TITLE", true);
+    end_line();
+    end_line();
+}
+
+// ---------------------------------------------------------------------------
+// Horizontal rules
+
+namespace {
+
+// The rule's share of the width in percent: 100 unless "width" holds a
+// number before a "%" (a width in pixels counts as the full width).
+int16_t rule_percent(const char* tag) {
+    if (!read_attr(tag, "width")) return 100;
+    char* percent = std::strchr(rs.attr_buf.data(), '%');
+    if (!percent) return 100;
+    *percent = '\0';
+    return read_int16(rs.attr_buf.data());
+}
+
+}  // namespace
+
+// Inside an alignment block the marker places the rule; outside it the
+// leading blanks do. The list indentation shortens the rule but not its
+// offset.
+void rule(char* tag) {
+    begin_line(0);
+    lower_case(tag);
+    int p = rule_percent(tag);
+    if (p > 100) p = 100;
+    const int width = options.line_width;
+    int length = p * width / 100;
+    int offset = 0;
+    if (rs.align_depth <= 0) {
+        char code = align_code(tag, ALIGN_CENTER);
+        if (code == ALIGN_CENTER) offset = (width - length) / 2;
+        else if (code == ALIGN_RIGHT) offset = width - length;
+    }
+    if (rs.list_depth > 0) length -= 2 * rs.list_depth;
+    for (int i = 0; i < offset; ++i) write_raw(' ');
+    for (int i = 0; i < length; ++i) write_raw('-');
+    begin_line(0);
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+void open_table() {
+    if (options.left_align_tables == 1) rs.table_left = 1;
+    begin_line(0);
+}
+
+void close_table() {
+    rs.table_left = 0;
+    begin_line(0);
+}
+
+void table_row() {
+    begin_line(0);
+    rs.cell_pos = out_pos();
+}
+
+// A delimiter before every cell but those that find the row's line still
+// empty, so a row neither starts nor ends with one.
+void table_cell() {
+    if (out_pos() == rs.cell_pos) return;
+    switch (options.table_delimiter) {
+    case 0: write_raw(' '); break;
+    case 1: write_raw(','); break;
+    case 2: write_raw('\t'); break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Images
+
+namespace {
+
+constexpr char IMAGE_WORD[] = "[Image]";
+constexpr char IMAGE_WORD_JA[] = "[\x89\xe6\x91\x9c]";
+
+bool is_first_byte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The alternative text: "alt" is looked for in the lower-cased copy in
+// scratch_buf, and the value is taken from the tag text itself at the same
+// place, in its own letter case. Null when there is no "alt".
+const char* alt_text(const char* tag) {
+    const char* at = std::strstr(rs.scratch_buf.data(), "alt");
+    if (!at) return nullptr;
+    copy_attr_text(rs.attr_buf.data(), tag + (at - rs.scratch_buf.data()) + 3, ATTR_LIMIT);
+    return rs.attr_buf.data();
+}
+
+void put_alt_in_brackets(const char* tag) {
+    const char* alt = alt_text(tag);
+    if (!alt) {
+        put_string(IMAGE_WORD);
+    } else if (*alt) {
+        put_byte('[');
+        put_string(alt);
+        put_byte(']');
+    }
+}
+
+// The user's text: "%s" is the alternative text, "%" before any other
+// byte writes that byte, and a two-byte character is never split. The
+// terminating zero is never written: a "%" or a first byte right before it
+// ends the expansion.
+void put_image_format(const char* tag) {
+    const auto& format = options.image_format;
+    auto at = [&format](size_t i) -> uint8_t { return i < format.size() ? static_cast<uint8_t>(format[i]) : 0; };
+    size_t i = 0;
+    while (uint8_t b = at(i)) {
+        if (b == '%') {
+            b = at(++i);
+            if (b == 0) return;
+            if (b == 's') {
+                const char* alt = alt_text(tag);
+                if (alt) put_string(alt);
+                ++i;
+                continue;
+            }
+        }
+        put_byte(b);
+        ++i;
+        if (is_first_byte(b)) {
+            uint8_t second = at(i);
+            if (second == 0) return;
+            put_byte(second);
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+void image(const char* tag) {
+    std::memcpy(rs.scratch_buf.data(), tag, std::strlen(tag) + 1);
+    lower_case(rs.scratch_buf.data());
+    if (options.image_replace != 1) return;
+    switch (options.image_style) {
+    case 0: put_string(IMAGE_WORD); break;
+    case 1: put_string(IMAGE_WORD_JA); break;
+    case 2: put_alt_in_brackets(tag); break;
+    case 3: put_image_format(tag); break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Links
+
+namespace {
+
+bool is_external(const char* target) {
+    return !std::strncmp(target, "http://", 7) || !std::strncmp(target, "ftp://", 6);
+}
+
+}  // namespace
+
+// HREF must be the first attribute, one blank after A; the copier reads
+// the "=" and blanks that follow.
+void link_start(const char* tag) {
+    if (options.link_paths == 0) return;
+    char* href = rs.href_buf.data();
+    if (copy_attr_text(href, tag + 6, ATTR_LIMIT) == 0) {
+        href[0] = '\0';
+        return;
+    }
+    if (options.link_external_only == 1 && !is_external(href)) href[0] = '\0';
+}
+
+// The pending target goes out after the link's text, on the same line or
+// on a line of its own.
+void link_end() {
+    char* href = rs.href_buf.data();
+    if (options.link_paths == 0 || href[0] == '\0') return;
+    if (options.link_breaks == 0) {
+        put_byte('<');
+        put_string(href);
+        put_byte('>');
+    } else if (options.link_breaks == 1) {
+        begin_line(0);
+        put_byte('<');
+        put_string(href);
+        put_byte('>');
+        begin_line(0);
+    }
+    href[0] = '\0';
+}
+
+}  // namespace zemu::render

@@ -1,0 +1,204 @@
+#include "render/tag_actions.h"
+
+#include <cstring>
+
+#include "platform/stream.h"
+#include "render/attrs.h"
+#include "render/state.h"
+#include "render/writer.h"
+#include "shared/options.h"
+#include "shared/streams.h"
+
+namespace zemu::render {
+
+// ---------------------------------------------------------------------------
+// Block breaks
+
+namespace {
+
+bool line_has_content() { return out_pos() != rs.line_start_pos; }
+
+void raw_write_counted(const char* s) {
+    write_raw_string(s);
+    rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(std::strlen(s)));
+}
+
+// One empty line between blocks; nothing when work file 2 has not grown
+// since the last block break, so tags in a row do not pile up empty lines.
+void block_gap() {
+    if (out_pos() == rs.block_sep_pos) return;
+    if (line_has_content()) end_line();
+    end_line();
+}
+
+}  // namespace
+
+void paragraph_break() {
+    block_gap();
+    begin_line(0);
+    rs.block_sep_pos = out_pos();
+}
+
+// ---------------------------------------------------------------------------
+// Preformatted blocks and lists
+
+void open_pre() {
+    block_gap();
+    rs.block_sep_pos = out_pos();
+    rs.in_pre = 1;
+}
+
+void close_pre() {
+    rs.in_pre = 0;
+    block_gap();
+    rs.block_sep_pos = out_pos();
+}
+
+// An outermost list is set off by an empty line before and after it;
+// nested ones are not.
+void open_list(char kind) {
+    if (rs.list_depth >= MAX_LISTS) return;
+    if (rs.list_depth == 0) block_gap();
+    rs.list_stack[rs.list_depth] = ListEntry{kind, 1};
+    rs.list_depth = static_cast<int16_t>(rs.list_depth + 1);
+    begin_line(+1);
+    rs.block_sep_pos = out_pos();
+}
+
+void close_list() {
+    if (rs.list_depth <= 0) return;
+    if (rs.list_depth == 1) block_gap();
+    rs.list_depth = static_cast<int16_t>(rs.list_depth - 1);
+    begin_line(-1);
+    rs.block_sep_pos = out_pos();
+}
+
+namespace {
+
+// The item number as "%ld." writes it: the decimal value, a minus sign
+// when negative, then a full stop.
+void format_item_number(char* out, int32_t number) {
+    char digits[12];
+    int n = 0;
+    uint32_t v = number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (number < 0) *out++ = '-';
+    while (n) *out++ = digits[--n];
+    *out++ = '.';
+    *out = '\0';
+}
+
+}  // namespace
+
+// The bullet or number goes out raw, so it is never wrapped; its width is
+// counted by hand.
+void list_item() {
+    begin_line(0);
+    if (rs.list_depth <= 0) {
+        raw_write_counted("* ");
+        return;
+    }
+    ListEntry& e = rs.list_stack[rs.list_depth - 1];
+    if (e.kind == LIST_BULLETS) {
+        raw_write_counted("* ");
+    } else if (e.kind == LIST_NUMBERS) {
+        format_item_number(rs.scratch_buf.data(), e.item_number);
+        raw_write_counted(rs.scratch_buf.data());
+        // The count wraps like the 32-bit value it is.
+        e.item_number = static_cast<int32_t>(static_cast<uint32_t>(e.item_number) + 1u);
+    }
+}
+
+void definition() {
+    begin_line(0);
+    raw_write_counted("  ");
+}
+
+// ---------------------------------------------------------------------------
+// The alignment stack
+
+namespace {
+
+void push_align(char kind, char code) {
+    if (rs.align_depth >= MAX_ALIGN) return;
+    rs.block_kinds[rs.align_depth] = kind;
+    rs.align_stack[rs.align_depth] = code;
+    rs.align_depth = static_cast<int16_t>(rs.align_depth + 1);
+    rs.block_kinds[rs.align_depth] = '\0';
+    rs.align_stack[rs.align_depth] = '\0';
+}
+
+// Removes the innermost entry of the kind, wherever it lies: the entries
+// opened inside it stay, in their order.
+void pop_align(char kind) {
+    if (rs.align_depth <= 0) return;
+    int at = rs.align_depth - 1;
+    while (at >= 0 && rs.block_kinds[at] != kind) --at;
+    if (at < 0) return;
+    for (int i = at; i < rs.align_depth; ++i) {
+        rs.block_kinds[i] = rs.block_kinds[i + 1];
+        rs.align_stack[i] = rs.align_stack[i + 1];
+    }
+    rs.align_depth = static_cast<int16_t>(rs.align_depth - 1);
+}
+
+}  // namespace
+
+char align_code(char* tag, char if_absent) {
+    lower_case(tag);
+    if (!read_attr(tag, "align")) return if_absent;
+    const char* v = rs.attr_buf.data();
+    if (!std::strcmp(v, "left")) return ALIGN_LEFT;
+    if (!std::strcmp(v, "center")) return ALIGN_CENTER;
+    if (!std::strcmp(v, "right")) return ALIGN_RIGHT;
+    return NO_ALIGN;
+}
+
+void open_div(char* tag) {
+    char code = align_code(tag, ALIGN_LEFT);
+    if (code != NO_ALIGN) push_align(BLOCK_DIV, code);
+    begin_line(0);
+}
+
+void close_div() {
+    pop_align(BLOCK_DIV);
+    begin_line(0);
+}
+
+void open_center() {
+    if (rs.align_depth >= MAX_ALIGN) return;
+    push_align(BLOCK_CENTER, ALIGN_CENTER);
+    begin_line(0);
+}
+
+// Begins no line: what follows stands after the line end without a marker
+// until some tag begins one.
+void close_center() {
+    if (rs.align_depth <= 0) return;
+    if (line_has_content()) end_line();
+    pop_align(BLOCK_CENTER);
+}
+
+// A paragraph ends the alignment of the one before, closed or not.
+void paragraph(char* tag) {
+    pop_align(BLOCK_PARAGRAPH);
+    char code = align_code(tag, NO_ALIGN);
+    if (code != NO_ALIGN) push_align(BLOCK_PARAGRAPH, code);
+    paragraph_break();
+}
+
+void open_heading(char* tag) {
+    char code = align_code(tag, NO_ALIGN);
+    if (code != NO_ALIGN) push_align(BLOCK_HEADING, code);
+    paragraph_break();
+}
+
+void close_heading() {
+    pop_align(BLOCK_HEADING);
+    paragraph_break();
+}
+
+}  // namespace zemu::render

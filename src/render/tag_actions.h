@@ -1,0 +1,47 @@
+#pragma once
+
+// What the tags of the pattern table do. The structure tags (lines,
+// blocks, lists, alignment) are in structure_tags.cpp; the special tags
+// (elements read up to their closing tag, rules, tables, images, links)
+// in special_tags.cpp. handle_tag in tags.cpp picks one by the table.
+
+namespace zemu::render {
+
+// The first n bytes of the text equal the pattern, letters compared
+// without regard to case.
+bool matches(const char* tag, const char* pattern, int n);
+
+// The alignment code of the tag's "align" attribute: ALIGN_LEFT,
+// ALIGN_CENTER or ALIGN_RIGHT, NO_ALIGN for an empty or other value,
+// if_absent when the tag has none. Lower-cases the tag text.
+char align_code(char* tag, char if_absent);
+
+// Structure tags.
+void paragraph_break();
+void open_pre();
+void close_pre();
+void open_list(char kind);
+void close_list();
+void list_item();
+void definition();
+void open_div(char* tag);
+void close_div();
+void open_center();
+void close_center();
+void paragraph(char* tag);
+void open_heading(char* tag);
+void close_heading();
+
+// Special tags.
+void skip_to_closing(const char* closing, bool write);
+void title();
+void rule(char* tag);
+void open_table();
+void close_table();
+void table_row();
+void table_cell();
+void image(const char* tag);
+void link_start(const char* tag);
+void link_end();
+
+}  // namespace zemu::render
