@@ -4,11 +4,10 @@ the same pages by parallel processes in one directory, and the system
 calls that one process makes per page.
 
 zemu converts named files into .txt files beside them when its standard
-output is a terminal; the runs here give it a pseudo-terminal there, and on
-standard input too for the one-process run, so that they work whether or not
-zemu needs a terminal on standard input to take its arguments as files. The
-parallel run is given /dev/null on standard input by xargs, as a script or a
-cron job would be.
+output is a terminal; the runs here give it a pseudo-terminal there. The
+one-process run has the terminal on standard input too, as a person who
+types the command has; the parallel runs get /dev/null there from xargs, as
+a script or a cron job would.
 """
 
 import hashlib
@@ -130,31 +129,31 @@ def describe_failure(status, timed_out, err):
             text = f.read().decode("latin-1").replace("\r", "\n")
     except OSError:
         text = ""
-    lines = [l.strip() for l in text.split("\n") if l.strip().startswith(("error", "warning"))]
-    return "exit status %d%s" % (status, (": " + lines[0]) if lines else "")
+    lines = [l.strip() for l in text.split("\n")]
+    said = [l for l in lines if l.startswith("error")] or [l for l in lines if l.startswith("warning")]
+    return "exit status %d%s" % (status, (": " + said[0][:120]) if said else "")
 
 
 def parallel(zemu, pages_dir, names, work, rounds, jobs, batch, reference, log):
     """The pages through find and xargs -P in one directory, no TEMP.
-    When that does not convert every page right, the same again with what
-    makes it work today: a work-file directory per process and the terminal
-    on standard input. batch: the names given to one process (xargs -n).
-    Answers the records of both."""
+    When that does not convert every page right, the same again with a
+    work-file directory for each process, which keeps concurrent runs from
+    meeting at work files of the same names. batch: the names given to one
+    process (xargs -n). Answers the records of both."""
     plain = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -P %d -n %d %s /O0"
              % (jobs, batch, shell_quote(zemu)))
-    rec = parallel_rounds("plain", zemu, plain, False, pages_dir, names, work, rounds, reference, log)
+    rec = parallel_rounds("plain", zemu, plain, pages_dir, names, work, rounds, reference, log)
     records = [rec]
     if not rec.get("right"):
-        # xargs -o gives each process the terminal as standard input; each
-        # process makes its own work-file directory and removes it.
+        # Each process makes its own work-file directory and removes it.
         per_process = ("d=$(mktemp -d) || exit 1; TEMP=\"$d/\" \"$0\" /O0 \"$@\"; s=$?; rm -rf \"$d\"; exit $s")
-        workaround = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -o -P %d -n %d sh -c %s %s"
+        workaround = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -P %d -n %d sh -c %s %s"
                       % (jobs, batch, shell_quote(per_process), shell_quote(zemu)))
-        records.append(parallel_rounds("own TEMP", zemu, workaround, True, pages_dir, names, work, rounds, reference, log))
+        records.append(parallel_rounds("own TEMP", zemu, workaround, pages_dir, names, work, rounds, reference, log))
     return records
 
 
-def parallel_rounds(label, zemu, command, controlling, pages_dir, names, work, rounds, reference, log):
+def parallel_rounds(label, zemu, command, pages_dir, names, work, rounds, reference, log):
     """Rounds of one run of command, each in a new directory of the pages
     (see one_process)."""
     env = page_env(os.environ)
@@ -164,8 +163,7 @@ def parallel_rounds(label, zemu, command, controlling, pages_dir, names, work, r
     for r in range(rounds):
         d = os.path.join(work, "parallel-%d" % r)
         link_pages(pages_dir, names, d)
-        wall, status, _, timed_out = run_in_dir(["sh", "-c", command], d, env, err, controlling,
-                                                RUN_TIMEOUT, controlling=controlling)
+        wall, status, _, timed_out = run_in_dir(["sh", "-c", command], d, env, err, False, RUN_TIMEOUT)
         got = output_hashes(d, names)
         missing, differing = compare(got, reference or {})
         extra = leftovers(d, names)

@@ -265,6 +265,34 @@ def machine_line():
     return "%s, %d cores, %s" % (cpu, os.cpu_count() or 0, platform.platform())
 
 
+def file_system_line(path):
+    """The file system that holds path, as /proc/self/mounts names it, and
+    for ext3 and ext4 whether it keeps a journal: without one, ext4 skips
+    inodes freed in the last minutes when it makes a file, so that a file
+    made after many were removed costs far more than elsewhere."""
+    path = os.path.realpath(path)
+    best = ("", "?", "?")
+    try:
+        with open("/proc/self/mounts") as f:
+            for line in f:
+                dev, mount, kind = line.split()[:3]
+                mount = mount.replace("\\040", " ")
+                if (path == mount or path.startswith(mount.rstrip("/") + "/")) and len(mount) >= len(best[0]):
+                    best = (mount, dev, kind)
+    except OSError:
+        return "unknown"
+    mount, dev, kind = best
+    text = "%s on %s" % (kind, dev)
+    if kind in ("ext3", "ext4"):
+        try:
+            journals = os.listdir("/proc/fs/jbd2")
+        except OSError:
+            journals = []
+        name = os.path.basename(dev)
+        text += " (%s)" % ("journal" if any(j.startswith(name + "-") for j in journals) else "no journal")
+    return text
+
+
 def git_revision(repo):
     try:
         return subprocess.run(["git", "-C", repo, "rev-parse", "--short", "HEAD"],
@@ -428,8 +456,10 @@ def main():
         lines.append("**Quick run** (BENCH_QUICK): smaller documents, fewer pages and runs, no renderers; "
                      "its figures are for trying the benchmark out, not for comparing.")
         lines.append("")
-    lines.append("Machine: %s. zemu %s, Release build. Run of %s, %.0f s in all."
-                 % (machine_line(), git_revision(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+    lines.append("Machine: %s. Documents, work files and outputs on %s. zemu %s, Release build. "
+                 "Run of %s, %.0f s in all."
+                 % (machine_line(), file_system_line(data),
+                    git_revision(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
                     datetime.datetime.now().strftime("%Y-%m-%d %H:%M"), elapsed))
     lines.append("")
     if TIME_PROGRAM:
@@ -600,9 +630,9 @@ def main():
     parallel_right = False
     for rec in par:
         if rec["label"] != "plain":
-            lines.append("- the same with what makes it work before named files always convert and work files "
-                         "are unnamed: each process with the terminal on standard input (`xargs -o`) and a "
-                         "work-file directory of its own:")
+            lines.append("- the same with a work-file directory for each process, what keeps concurrent runs "
+                         "apart while work files have names (`xargs ... sh -c 'd=$(mktemp -d); TEMP=$d/ zemu /O0 "
+                         "\"$@\"; ...'`):")
         if rec["right"] and not one["problems"]:
             speedup = one["new_median"] / rec["median"]
             if rec["label"] == "plain":

@@ -10,11 +10,9 @@ ever reach the terminal of the person running the benchmark; a command that
 outlives its time limit is killed with its whole process group.
 """
 
-import fcntl
 import os
 import signal
 import subprocess
-import termios
 import threading
 import time
 
@@ -107,26 +105,18 @@ def _drain(fd):
             return
 
 
-def _take_terminal():
-    # Runs in the child, after it became a session leader: the terminal on
-    # its standard input becomes its controlling terminal (/dev/tty).
-    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-
-def run_in_dir(argv, cwd, env, err_path, terminal_stdin, timeout, controlling=False):
+def run_in_dir(argv, cwd, env, err_path, terminal_stdin, timeout):
     """Runs argv in cwd with a pseudo-terminal on standard output, standard
     error to err_path and standard input the same terminal (terminal_stdin)
-    or /dev/null. With controlling, the terminal is also the command's
-    controlling terminal. Answers (wall seconds, exit status, resource usage,
-    timed out)."""
+    or /dev/null. The terminal is never the command's controlling terminal.
+    Answers (wall seconds, exit status, resource usage, timed out)."""
     master, slave = os.openpty()
     try:
         with open(err_path, "wb") as err:
             start = time.perf_counter()
             proc = subprocess.Popen(
                 argv, cwd=cwd, env=env, stdin=slave if terminal_stdin else subprocess.DEVNULL,
-                stdout=slave, stderr=err, start_new_session=True,
-                preexec_fn=_take_terminal if controlling else None)
+                stdout=slave, stderr=err, start_new_session=True)
     finally:
         os.close(slave)
     drain = threading.Thread(target=_drain, args=(master,), daemon=True)
