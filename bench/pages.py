@@ -80,10 +80,11 @@ def page_env(env, temp=None):
 
 def one_process(zemu, pages_dir, names, work, rounds, temp, log):
     """Rounds of: one run into new outputs, one run over the outputs it
-    wrote. Every round has a new directory: on some file systems, files
-    made where as many were just removed take several times longer, which
-    is the directory's past, not zemu. Answers a record with the median
-    times and the reference digests of the outputs."""
+    wrote. Every round has a new directory, and none is removed before the
+    runner ends: on some file systems (ext4 without a journal) a file made
+    soon after many were removed takes several times longer, which would
+    be the past of the benchmark, not zemu's work. Answers a record with
+    the median times and the reference digests of the outputs."""
     env = page_env(os.environ, temp)
     err = os.path.join(work, "one.err")
     rec = {"new": [], "existing": [], "problems": [], "names": names}
@@ -110,7 +111,6 @@ def one_process(zemu, pages_dir, names, work, rounds, temp, log):
                 rec["problems"].append("%s outputs: %d pages gave another output than the first run"
                                        % (kind, compare(got, reference)[1]))
                 return rec
-        shutil.rmtree(d, ignore_errors=True)
     rec["reference"] = reference
     for kind in ("new", "existing"):
         rec[kind + "_median"] = statistics.median(w for w, _, _ in rec[kind])
@@ -154,8 +154,8 @@ def parallel(zemu, pages_dir, names, work, rounds, jobs, batch, reference, log):
 
 
 def parallel_rounds(label, zemu, command, pages_dir, names, work, rounds, reference, log):
-    """Rounds of one run of command, each in a new directory of the pages
-    (see one_process)."""
+    """Rounds of one run of command, each in a new directory of the pages,
+    kept to the end (see one_process)."""
     env = page_env(os.environ)
     err = os.path.join(work, "parallel.err")
     rec = {"label": label, "command": command, "times": [], "problems": []}
@@ -167,7 +167,6 @@ def parallel_rounds(label, zemu, command, pages_dir, names, work, rounds, refere
         got = output_hashes(d, names)
         missing, differing = compare(got, reference or {})
         extra = leftovers(d, names)
-        shutil.rmtree(d, ignore_errors=True)
         problems = []
         if status != 0 or timed_out:
             problems.append(describe_failure(status, timed_out, err))
@@ -204,7 +203,6 @@ def system_calls(strace, zemu, pages_dir, names, work, temp, log):
             return {"note": "traced run failed: " + describe_failure(status, timed_out, err)}
         counts[kind] = parse_strace_summary(summary)
     log("pages, system calls: %d pages traced" % len(names))
-    shutil.rmtree(d, ignore_errors=True)
     return counts
 
 

@@ -381,6 +381,7 @@ def main():
     floor_sizes = {}   # (size tag, code tag) -> (work file 1, work file 2, output bytes), exact
     slow = {}          # (code tag, tool) -> note, decided from the 10 MB runs
     started = time.perf_counter()
+    load_at_start = os.getloadavg()[0]
 
     for size_tag, runs in setup.sizes:
         for code in CODES:
@@ -456,9 +457,9 @@ def main():
         lines.append("**Quick run** (BENCH_QUICK): smaller documents, fewer pages and runs, no renderers; "
                      "its figures are for trying the benchmark out, not for comparing.")
         lines.append("")
-    lines.append("Machine: %s. Documents, work files and outputs on %s. zemu %s, Release build. "
-                 "Run of %s, %.0f s in all."
-                 % (machine_line(), file_system_line(data),
+    lines.append("Machine: %s, load average %.1f at the start. Documents, work files and outputs on %s. "
+                 "zemu %s, Release build. Run of %s, %.0f s in all."
+                 % (machine_line(), load_at_start, file_system_line(data),
                     git_revision(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
                     datetime.datetime.now().strftime("%Y-%m-%d %H:%M"), elapsed))
     lines.append("")
