@@ -305,6 +305,13 @@ def log(text):
     print(text, flush=True)
 
 
+def per_page(count, pages):
+    """A count spread over the pages, for a table: blank for none."""
+    if not count:
+        return ""
+    return "%.2f" % (count / pages) if count / pages >= 0.005 else "< 0.01"
+
+
 def met(ok):
     return "met" if ok else "NOT MET"
 
@@ -322,6 +329,7 @@ def plot(report_path, setup, tool_by_doc, doc_sizes, lines):
               "set output '%s'" % png,
               "set termoption noenhanced",
               "set logscale xy", "set grid",
+              "set autoscale xfix", "set offsets graph 0.05, graph 0.05, 0, 0",
               "set xlabel 'document size (MiB)'", "set ylabel 'median wall time (s)'",
               "set key top left",
               "set multiplot layout 1,3"]
@@ -614,8 +622,7 @@ def main():
             totals = [totals[0] + a[0], totals[1] + a[1], totals[2] + b[0], totals[3] + b[1]]
             if (a[0] + b[0]) / tn < 0.01:
                 continue
-            lines.append("| %s | %.2f | %s | %.2f | %s |" % (
-                k, a[0] / tn, "%.2f" % (a[1] / tn) if a[1] else "", b[0] / tn, "%.2f" % (b[1] / tn) if b[1] else ""))
+            lines.append("| %s | %.2f | %s | %.2f | %s |" % (k, a[0] / tn, per_page(a[1], tn), b[0] / tn, per_page(b[1], tn)))
         lines.append("| all | %.2f | %.2f | %.2f | %.2f |" % tuple(t / tn for t in totals))
 
     # Parallel.
