@@ -116,12 +116,12 @@ def learn_floor_sizes(strace, zemu, doc, env, out, err):
     """The bytes zemu's run of doc puts into work file 1, work file 2 and the
     output, from one traced run: a work file is a file it creates
     exclusively or without a name, and its size when closed is the furthest
-    byte written, or the length it was cut to. Answers (sizes, exact); with
-    no strace, the input's size for work file 1 and the output's for work
-    file 2 stand in."""
+    byte written, or the length it was cut to. Answers (sizes, None), or
+    where the trace cannot tell, estimates and why: the input's size for
+    work file 1 and the output's for work file 2."""
     if not strace:
         run_once([zemu], env, doc, out, err, err + ".rss")
-        return (os.path.getsize(doc), os.path.getsize(out), os.path.getsize(out)), False
+        return estimated_sizes(doc, out), "strace is not installed (make bench-deps)"
     trace = err + ".trace"
     argv = [strace, "-s", "0", "-o", trace, "-e", "trace=open,openat,pwrite64,write,ftruncate,close", zemu]
     _, _, status = run_once(argv, env, doc, out, err, err + ".rss")
@@ -154,8 +154,12 @@ def learn_floor_sizes(strace, zemu, doc, env, out, err):
                 closed.append(open_files.pop(int(fields[0]))[0])
     os.remove(trace)
     if len(closed) != 2:
-        raise SystemExit("runner: found %d work files in zemu's run of %s, not 2" % (len(closed), doc))
-    return (closed[0], closed[1], os.path.getsize(out)), True
+        return estimated_sizes(doc, out), "the traced run showed %d work files, not 2" % len(closed)
+    return (closed[0], closed[1], os.path.getsize(out)), None
+
+
+def estimated_sizes(doc, out):
+    return os.path.getsize(doc), os.path.getsize(out), os.path.getsize(out)
 
 
 def bench_document(doc, runs, tools, skip, out_dir, err_dir):
@@ -386,7 +390,7 @@ def main():
     zemu_by_doc = {}   # (size tag, code tag) -> record
     tool_by_doc = {}   # (size tag, code tag, tool) -> record
     doc_sizes = {}     # (size tag, code tag) -> bytes
-    floor_sizes = {}   # (size tag, code tag) -> (work file 1, work file 2, output bytes), exact
+    floor_sizes = {}   # (size tag, code tag) -> ((work file 1, work file 2, output bytes), why estimated)
     slow = {}          # (code tag, tool) -> note, decided from the 10 MB runs
     started = time.perf_counter()
     load_at_start = os.getloadavg()[0]
@@ -397,9 +401,9 @@ def main():
             doc = os.path.join(data, "doc_%s_%s.htm" % (size_tag, code_tag))
             size = os.path.getsize(doc)
             doc_sizes[(size_tag, code_tag)] = size
-            sizes, exact = learn_floor_sizes(found["strace"], zemu, doc, zemu_env(work_dir),
+            sizes, estimate = learn_floor_sizes(found["strace"], zemu, doc, zemu_env(work_dir),
                                              os.path.join(out_dir, "learn.txt"), os.path.join(err_dir, "learn.err"))
-            floor_sizes[(size_tag, code_tag)] = (sizes, exact)
+            floor_sizes[(size_tag, code_tag)] = (sizes, estimate)
             tools, skip, labels = [], {}, {}
             for name, argv in tool_commands(code, sizes):
                 if name == "zemu":
@@ -508,12 +512,13 @@ def main():
     lines.append("")
     lines.append("## zemu ÷ floor")
     lines.append("")
-    estimated = any(not exact for _, exact in floor_sizes.values())
-    lines.append("The floor's byte counts come from %s of zemu on the same document. "
-                 "What zemu takes beyond the floor is the work of its passes."
-                 % ("a traced run (strace)" if not estimated else
-                    "a run (strace is not installed, so work file 1 is taken as the input's size and "
-                    "work file 2 as the output's: estimates)"))
+    estimates = sorted({why for _, why in floor_sizes.values() if why})
+    lines.append("The floor's byte counts come from a traced run (strace) of zemu on the same document. "
+                 "What zemu takes beyond the floor is the work of its passes.")
+    if estimates:
+        lines.append("")
+        lines.append("**Estimates**: %s; for those documents work file 1 is taken as the input's size and "
+                     "work file 2 as the output's." % "; ".join(estimates))
     lines.append("")
     lines.append("| Document | Work file 1 (MiB) | Work file 2 (MiB) | Output (MiB) | zemu (s) | floor (s) | zemu ÷ floor |")
     lines.append("|---|---:|---:|---:|---:|---:|---:|")
