@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "codes/unicode_map.h"
+#include "codes/best_fit.h"
 
 namespace zemu::codes {
 
@@ -105,15 +105,15 @@ inline void put_jis_pair(Put& put, int b1, int b2) {
     put(static_cast<uint8_t>(s));
 }
 
-// One code point through the code page 932 lookup. U+0001-U+007F are their
-// own code in code page 932, so the bulk of any HTML page skips the lookup.
+// One code point as the reader gets it. U+0001-U+007F are their own code
+// in code page 932, so the bulk of any HTML page skips the lookup.
 template <typename Put>
-inline void put_code_point(Put& put, uint16_t cp) {
-    if (static_cast<uint16_t>(cp - 1) < 0x7F) {
+inline void put_code_point(Put& put, uint32_t cp) {
+    if (cp - 1 < 0x7F) {
         put(static_cast<uint8_t>(cp));
         return;
     }
-    emit_sjis_value(unicode_to_sjis(cp), put);
+    emit_code_point(cp, put);
 }
 
 // A UTF-16 mark is dropped whatever the code, so that a document saved
@@ -261,41 +261,89 @@ void decode_euc(Stream& input, Stream& work1) {
     }, EucBulk{});
 }
 
-// Each 16-bit unit is one code point; surrogate halves are looked up one
-// by one.
+// A high surrogate and the low surrogate after it are one code point. A
+// surrogate without its partner, and an odd byte at the end, are one
+// substitute each; what follows a lone high surrogate is read again from
+// its first byte.
 template <bool BIG_END>
 void decode_utf16(Stream& input, Stream& work1) {
-    run_decoder<2>(input, work1, [](int b1, auto& in, auto& put) {
+    run_decoder<4>(input, work1, [](int b1, auto& in, auto& put) {
+        auto unit = [](int first, int second) -> uint32_t {
+            return static_cast<uint32_t>(BIG_END ? (first << 8) | second : first | (second << 8));
+        };
         int b2 = in.next();
-        if (b2 < 0) return false;
-        put_code_point(put, static_cast<uint16_t>(BIG_END ? (b1 << 8) | b2 : b1 | (b2 << 8)));
+        if (b2 < 0) {
+            put_code_point(put, REPLACEMENT_CHARACTER);
+            return false;
+        }
+        uint32_t u = unit(b1, b2);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            int b3 = in.next();
+            int b4 = b3 < 0 ? -1 : in.next();
+            uint32_t low = b4 < 0 ? 0 : unit(b3, b4);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+            } else {
+                if (b4 >= 0) in.put_back();
+                if (b3 >= 0) in.put_back();
+                u = REPLACEMENT_CHARACTER;
+            }
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            u = REPLACEMENT_CHARACTER;
+        }
+        put_code_point(put, u);
         return true;
     });
 }
 
-// Trailing bytes are taken as they come (no 10xxxxxx test, overlong forms
-// accepted). A byte that cannot lead a one-, two- or three-byte form
-// stands for U+0100, outside every table, and the bytes after it are read
-// as new leads.
-constexpr uint16_t NOT_A_LEAD = 0x0100;
+// Sequences are read by the table of well-formed UTF-8: the range of the
+// byte after the lead depends on the lead, so that overlong forms,
+// surrogates and code points above U+10FFFF never begin; every later byte
+// is 0x80-0xBF. The longest start of a sequence that fits the table, or a
+// byte that can begin none, gives one substitute, and decoding goes on
+// with the byte that did not fit, so no ASCII byte is ever swallowed.
+struct Utf8Lead {
+    uint8_t trailing;    // bytes that follow the lead; 0 for a byte that leads nothing
+    uint8_t second_min;  // lowest byte allowed right after the lead
+    uint8_t second_max;  // highest byte allowed right after the lead
+};
+
+constexpr Utf8Lead utf8_lead(int b) {
+    if (b >= 0xC2 && b <= 0xDF) return {1, 0x80, 0xBF};
+    if (b == 0xE0) return {2, 0xA0, 0xBF};
+    if (b == 0xED) return {2, 0x80, 0x9F};
+    if (b >= 0xE1 && b <= 0xEF) return {2, 0x80, 0xBF};
+    if (b == 0xF0) return {3, 0x90, 0xBF};
+    if (b == 0xF4) return {3, 0x80, 0x8F};
+    if (b >= 0xF1 && b <= 0xF3) return {3, 0x80, 0xBF};
+    return {0, 0, 0};
+}
 
 void decode_utf8(Stream& input, Stream& work1) {
-    run_decoder<3>(input, work1, [](int b1, auto& in, auto& put) {
-        uint16_t cp;
+    run_decoder<4>(input, work1, [](int b1, auto& in, auto& put) {
         if (b1 < 0x80) {
-            cp = static_cast<uint16_t>(b1);
-        } else if ((b1 & 0xE0) == 0xC0) {
-            int b2 = in.next();
-            if (b2 < 0) return false;
-            cp = static_cast<uint16_t>(((b1 & 0x1F) << 6) | (b2 & 0x3F));
-        } else if ((b1 & 0xF0) == 0xE0) {
-            int b2 = in.next();
-            if (b2 < 0) return false;
-            int b3 = in.next();
-            if (b3 < 0) return false;
-            cp = static_cast<uint16_t>(((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F));
-        } else {
-            cp = NOT_A_LEAD;
+            put_code_point(put, static_cast<uint32_t>(b1));
+            return true;
+        }
+        Utf8Lead lead = utf8_lead(b1);
+        if (lead.trailing == 0) {
+            put_code_point(put, REPLACEMENT_CHARACTER);
+            return true;
+        }
+        uint32_t cp = static_cast<uint32_t>(b1) & (0x3Fu >> lead.trailing);
+        int lo = lead.second_min, hi = lead.second_max;
+        for (int i = 0; i < lead.trailing; ++i, lo = 0x80, hi = 0xBF) {
+            int b = in.next();
+            if (b < 0) {
+                put_code_point(put, REPLACEMENT_CHARACTER);
+                return false;
+            }
+            if (b < lo || b > hi) {
+                in.put_back();
+                put_code_point(put, REPLACEMENT_CHARACTER);
+                return true;
+            }
+            cp = (cp << 6) | static_cast<uint32_t>(b & 0x3F);
         }
         put_code_point(put, cp);
         return true;
