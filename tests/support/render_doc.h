@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/code_kind.h"
+
 namespace zemu::test {
 
 // Work file 2 and the final text of one document, rendered with the
@@ -15,6 +17,9 @@ struct Rendered {
 };
 
 Rendered render_doc(std::string_view sjis_html);
+
+// Work file 1 after pass 1 over the given input in the given code.
+std::string pass1(CodeKind code, std::string_view input);
 
 // Pass 3 alone over a given work file 2.
 std::string align_only(std::string_view marked);
