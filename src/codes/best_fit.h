@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "codes/sjis_unicode_tables.h"
 #include "codes/unicode_map.h"
 
 namespace zemu::codes {
@@ -29,12 +30,13 @@ inline bool is_invisible(uint32_t cp) {
            (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF);
 }
 
-// The character for a visible code point the tables leave without one,
-// or 0 (one "?") when nothing near it exists.
+// The character for a visible code point the tables leave without one:
+// the JIS X 0208 character that code page 932 files under another code
+// point, a blank or "-"; 0 (one "?") when nothing near it exists.
 inline SjisValue best_fit(uint32_t cp) {
     if (is_wide_space(cp)) return ' ';
     if (is_narrow_dash(cp)) return '-';
-    return 0;
+    return sjis_best_fit(cp);
 }
 
 // One code point as the reader gets it, whether it came from the input's

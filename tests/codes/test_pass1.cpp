@@ -207,6 +207,7 @@ TEST(Pass1, Utf16) {
     run_cases(CODE_UNICODE_BE, {
         {"ASCII and hiragana", "\x00\x41\x30\x42"s, "\x41\x82\xA0"},
         {"U+0000", "\0\0"s, "?"},
+        {"wave dash and its full-width look-alike", "\x30\x1C\xFF\x5E"s, "\x81\x60\x81\x60"},
     });
 }
 
@@ -256,6 +257,8 @@ TEST(Pass1, Utf8) {
         {"U+10000, the lowest four-byte form", "\xF0\x90\x80\x80", "?"},
         {"U+10FFFF, the highest code point", "\xF4\x8F\xBF\xBF", "?"},
         {"four-byte form of a character that shows nothing", "A\xF3\xA0\x84\x80" "B", "AB"},
+        {"best fit: wave dash, no-break space, zero-width space, en dash",
+         "\xE3\x80\x9C\xC2\xA0\xE2\x80\x8B\xE2\x80\x93", "\x81\x60 -"},
     });
 }
 
