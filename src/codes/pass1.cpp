@@ -319,35 +319,92 @@ constexpr Utf8Lead utf8_lead(int b) {
     return {0, 0, 0};
 }
 
+constexpr std::array<Utf8Lead, 256> UTF8_LEADS = [] {
+    std::array<Utf8Lead, 256> leads{};
+    for (int b = 0; b < 256; ++b) leads[static_cast<size_t>(b)] = utf8_lead(b);
+    return leads;
+}();
+
+// The forms most text is made of are taken in bulk: runs of U+0001-U+007F,
+// which are their own code (sixteen bytes at a time where the processor
+// allows: a round stores sixteen but advances only over the leading ones
+// of that kind), and two- and three-byte forms whose every byte fits the
+// table without a special range (leads 0xC2-0xDF, 0xE1-0xEC, 0xEE and
+// 0xEF). Anything else, and a character the tables lack, is left to the
+// step, as is the last stretch of a buffer.
+struct Utf8Bulk {
+    static constexpr bool present = true;
+    void operator()(const uint8_t*& p, const uint8_t* p_end, uint8_t*& o, const uint8_t* o_end) const {
+        for (;;) {
+            const uint8_t* start = p;
+#if defined(__SSE2__)
+            while (p_end - p >= 16 && o_end - o >= 16) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+                unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(v)) |
+                                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+                unsigned taken = stop ? static_cast<unsigned>(__builtin_ctz(stop)) : 16;
+                p += taken;
+                o += taken;
+                if (stop) break;
+            }
+#endif
+            while (p_end - p >= 3 && o_end - o >= 2) {
+                uint32_t b1 = p[0], b2 = p[1], b3 = p[2];
+                uint32_t cp;
+                int len;
+                if (b1 - 1 < 0x7F) {
+                    *o++ = static_cast<uint8_t>(b1);
+                    ++p;
+                    continue;
+                }
+                if ((b2 & 0xC0) != 0x80) break;
+                if (b1 - 0xC2 <= 0xDF - 0xC2) {
+                    cp = ((b1 & 0x1F) << 6) | (b2 & 0x3F);
+                    len = 2;
+                } else if (b1 - 0xE1 <= 0xEF - 0xE1 && b1 != 0xED && (b3 & 0xC0) == 0x80) {
+                    cp = ((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+                    len = 3;
+                } else {
+                    break;
+                }
+                SjisValue v = unicode_to_sjis(cp);
+                if (v == 0) break;
+                *o++ = static_cast<uint8_t>(v);
+                if (v >> 8) *o++ = static_cast<uint8_t>(v >> 8);
+                p += len;
+            }
+            if (p == start) return;
+        }
+    }
+};
+
 void decode_utf8(Stream& input, Stream& work1) {
     run_decoder<4>(input, work1, [](int b1, auto& in, auto& put) {
         if (b1 < 0x80) {
             put_code_point(put, static_cast<uint32_t>(b1));
             return true;
         }
-        Utf8Lead lead = utf8_lead(b1);
+        const Utf8Lead lead = UTF8_LEADS[static_cast<size_t>(b1)];
         if (lead.trailing == 0) {
             put_code_point(put, REPLACEMENT_CHARACTER);
             return true;
         }
         uint32_t cp = static_cast<uint32_t>(b1) & (0x3Fu >> lead.trailing);
-        int lo = lead.second_min, hi = lead.second_max;
-        for (int i = 0; i < lead.trailing; ++i, lo = 0x80, hi = 0xBF) {
+        unsigned lo = lead.second_min, span = lead.second_max - lead.second_min;
+        for (int i = 0; i < lead.trailing; ++i, lo = 0x80, span = 0x3F) {
             int b = in.next();
-            if (b < 0) {
+            if (static_cast<unsigned>(b) - lo > span) {  // the end of the input (-1) too
                 put_code_point(put, REPLACEMENT_CHARACTER);
-                return false;
-            }
-            if (b < lo || b > hi) {
+                if (b < 0) return false;
                 in.put_back();
-                put_code_point(put, REPLACEMENT_CHARACTER);
                 return true;
             }
             cp = (cp << 6) | static_cast<uint32_t>(b & 0x3F);
         }
         put_code_point(put, cp);
         return true;
-    });
+    }, Utf8Bulk{});
 }
 
 }  // namespace

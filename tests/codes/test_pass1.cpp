@@ -264,27 +264,48 @@ TEST(Pass1, Utf8) {
 
 // Every maximal start of a well-formed sequence, and every byte that
 // starts none, is one "?"; decoding goes on with the byte that did not
-// fit, whatever it is.
+// fit, whatever it is. The cases that end before the input does.
+const std::vector<Pass1Case> UTF8_ILL_FORMED = {
+    {"lone continuation byte", "\x80" "A", "?A"},
+    {"two continuation bytes", "\x80\xBF", "??"},
+    {"overlong U+0000", "\xC0\x80", "??"},
+    {"overlong two-byte form", "\xC1\x81", "??"},
+    {"overlong three-byte form", "\xE0\x81\x81", "???"},
+    {"overlong four-byte form", "\xF0\x8F\xBF\xBF", "????"},
+    {"surrogate", "\xED\xA0\x80", "???"},
+    {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
+    {"bytes that lead nothing", "\xF5\xF8\xFE\xFF" "A", "????A"},
+    {"lead followed by ASCII", "\xC3<b>", "?<b>"},
+    {"start of a three-byte form followed by ASCII", "\xE3\x81<", "?<"},
+    {"start of a four-byte form followed by ASCII", "\xF0\x9F\x98" "A", "?A"},
+    {"start of a form followed by a lead", "\xE3\xE3\x81\x82", "?\x82\xA0"},
+    {"a mixed run", "a\xF1\x80\x80\xE1\x80\xC2" "b\x80" "c\x80\xBF" "d", "a???b?c??d"},
+};
+
 TEST(Pass1, Utf8IllFormed) {
+    run_cases(CODE_UTF8, UTF8_ILL_FORMED);
     run_cases(CODE_UTF8, {
-        {"lone continuation byte", "\x80" "A", "?A"},
-        {"two continuation bytes", "\x80\xBF", "??"},
-        {"overlong U+0000", "\xC0\x80", "??"},
-        {"overlong two-byte form", "\xC1\x81", "??"},
-        {"overlong three-byte form", "\xE0\x81\x81", "???"},
-        {"overlong four-byte form", "\xF0\x8F\xBF\xBF", "????"},
-        {"surrogate", "\xED\xA0\x80", "???"},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
-        {"bytes that lead nothing", "\xF5\xF8\xFE\xFF" "A", "????A"},
-        {"lead followed by ASCII", "\xC3<b>", "?<b>"},
-        {"start of a three-byte form followed by ASCII", "\xE3\x81<", "?<"},
-        {"start of a four-byte form followed by ASCII", "\xF0\x9F\x98" "A", "?A"},
-        {"start of a form followed by a lead", "\xE3\xE3\x81\x82", "?\x82\xA0"},
         {"two-byte form cut by the end", "A\xC3", "A?"},
         {"three-byte form cut by the end", "A\xE3\x81", "A?"},
         {"four-byte form cut by the end", "A\xF0\x9F\x98", "A?"},
-        {"a mixed run", "a\xF1\x80\x80\xE1\x80\xC2" "b\x80" "c\x80\xBF" "d", "a???b?c??d"},
     });
+}
+
+// Long runs of text are decoded many bytes at a time: every ill-formed
+// shape must give the same inside a long run, between ASCII and Japanese
+// text of varying length, as on its own.
+TEST(Pass1, Utf8IllFormedInsideLongRuns) {
+    std::string input, expected;
+    for (int round = 0; round < 40; ++round) {
+        for (const Pass1Case& c : UTF8_ILL_FORMED) {
+            std::string ascii(static_cast<size_t>(round % 19), 'x');
+            std::string kana, kana_sjis;
+            for (int k = 0; k < round % 7; ++k) kana += "\xE3\x81\x82", kana_sjis += "\x82\xA0";
+            input += ascii + c.input + kana;
+            expected += ascii + c.sjis + kana_sjis;
+        }
+    }
+    EXPECT_TRUE(convert(CODE_UTF8, input) == expected);
 }
 
 // A sequence may straddle two loads of the input buffer, or be cut by the
