@@ -265,6 +265,19 @@ void decode_euc(Stream& input, Stream& work1) {
 // surrogate without its partner, and an odd byte at the end, are one
 // substitute each; what follows a lone high surrogate is read again from
 // its first byte.
+// The code point that a surrogate u stands for with the unit after it.
+template <typename Reader, typename Unit>
+uint32_t surrogate_pair(uint32_t u, Reader& in, Unit unit) {
+    if (u >= 0xDC00) return REPLACEMENT_CHARACTER;
+    int b3 = in.next();
+    int b4 = b3 < 0 ? -1 : in.next();
+    uint32_t low = b4 < 0 ? 0 : unit(b3, b4);
+    if (low >= 0xDC00 && low <= 0xDFFF) return 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+    if (b4 >= 0) in.put_back();
+    if (b3 >= 0) in.put_back();
+    return REPLACEMENT_CHARACTER;
+}
+
 template <bool BIG_END>
 void decode_utf16(Stream& input, Stream& work1) {
     run_decoder<4>(input, work1, [](int b1, auto& in, auto& put) {
@@ -277,20 +290,7 @@ void decode_utf16(Stream& input, Stream& work1) {
             return false;
         }
         uint32_t u = unit(b1, b2);
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            int b3 = in.next();
-            int b4 = b3 < 0 ? -1 : in.next();
-            uint32_t low = b4 < 0 ? 0 : unit(b3, b4);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-            } else {
-                if (b4 >= 0) in.put_back();
-                if (b3 >= 0) in.put_back();
-                u = REPLACEMENT_CHARACTER;
-            }
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            u = REPLACEMENT_CHARACTER;
-        }
+        if ((u & 0xF800) == 0xD800) u = surrogate_pair(u, in, unit);
         put_code_point(put, u);
         return true;
     });
