@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize clean
+.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table clean
 
 all: zemu
 
@@ -35,6 +35,11 @@ install: zemu
 package: zemu
 	$(if $(ZEMU_MAINTAINER),cmake $(BUILD) -DZEMU_MAINTAINER='$(ZEMU_MAINTAINER)' >/dev/null)
 	cd $(BUILD) && cpack -G DEB
+
+# Detection on the Japanese pages of the installed documentation
+# packages, against nkf --guess.
+detect-table: zemu
+	python3 tools/detect_table.py --zemu $(BUILD)/zemu
 
 # Tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

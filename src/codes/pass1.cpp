@@ -117,11 +117,14 @@ inline void put_code_point(Put& put, uint32_t cp) {
 }
 
 // A UTF-16 mark is dropped whatever the code, so that a document saved
-// with one still converts under any /I switch. A UTF-8 mark is not.
-void skip_utf16_mark(Stream& input) {
+// with one still converts under any /I switch. A UTF-8 mark is dropped
+// only when the input is read as UTF-8; in any other code its bytes are
+// text.
+void skip_mark(CodeKind code, Stream& input) {
     int b1 = get_byte(input);
     int b2 = b1 < 0 ? -1 : get_byte(input);
     if ((b1 == 0xFF && b2 == 0xFE) || (b1 == 0xFE && b2 == 0xFF)) return;
+    if (code == CODE_UTF8 && b1 == 0xEF && b2 == 0xBB && get_byte(input) == 0xBF) return;
     platform::rewind(input);
 }
 
@@ -261,10 +264,6 @@ void decode_euc(Stream& input, Stream& work1) {
     }, EucBulk{});
 }
 
-// A high surrogate and the low surrogate after it are one code point. A
-// surrogate without its partner, and an odd byte at the end, are one
-// substitute each; what follows a lone high surrogate is read again from
-// its first byte.
 // The code point that a surrogate u stands for with the unit after it.
 template <typename Reader, typename Unit>
 uint32_t surrogate_pair(uint32_t u, Reader& in, Unit unit) {
@@ -278,6 +277,10 @@ uint32_t surrogate_pair(uint32_t u, Reader& in, Unit unit) {
     return REPLACEMENT_CHARACTER;
 }
 
+// A high surrogate and the low surrogate after it are one code point. A
+// surrogate without its partner, and an odd byte at the end, are one
+// substitute each; what follows a lone high surrogate is read again from
+// its first byte.
 template <bool BIG_END>
 void decode_utf16(Stream& input, Stream& work1) {
     run_decoder<4>(input, work1, [](int b1, auto& in, auto& put) {
@@ -412,7 +415,7 @@ void decode_utf8(Stream& input, Stream& work1) {
 void to_sjis(CodeKind code, Stream& input, Stream& work1) {
     platform::rewind(input);
     platform::rewind(work1);
-    skip_utf16_mark(input);
+    skip_mark(code, input);
     switch (code) {
     case CODE_JIS: decode_jis(input, work1); break;
     case CODE_SJIS: copy_sjis(input, work1); break;
