@@ -204,7 +204,7 @@ bool find_named(const char* name, uint32_t& cp) {
     return false;
 }
 
-// A text of the scanner's own into the result.
+// A fixed text as the bytes of a reference.
 void put_text(ReferenceText& text, const char* s) {
     text.length = 0;
     while (*s) text.bytes[static_cast<size_t>(text.length++)] = static_cast<uint8_t>(*s++);
