@@ -1,7 +1,9 @@
 # bash completion for zemu: the switches (/C60, /I8, /S0/L0, ...), their
-# values, and input file names. zemu reads every argument that contains a
-# "/" as switches, so a file in another directory is completed with "\" as
-# the separator (escaped for the shell), which zemu turns back into "/".
+# values, the long options and input file names. zemu takes an argument
+# that begins with "/" for switches unless it names an existing path or
+# its first directory exists (/home/me/page.htm), so such a word is a path
+# once it has passed an existing first directory, switches when its first
+# part is no directory or a single letter, and may be either otherwise.
 
 # The values a switch letter takes, for the switches that have a short list.
 _zemu_values() {
@@ -30,50 +32,45 @@ _zemu_switch() {
     fi
 }
 
-# Input file names, with "\" for "/". The word as typed is undone first:
-# a leading quote is dropped and backslash escapes are resolved.
-_zemu_files() {
-    local word=$1 plain= i c
-    if [[ $word == \'* ]]; then
-        plain=${word#\'}
-    else
-        for ((i = 0; i < ${#word}; i++)); do
-            c=${word:i:1}
-            if [[ $c == '\' ]]; then
-                ((i++))
-                c=${word:i:1}
-            fi
-            plain+=$c
-        done
-    fi
-    local quoted=0
-    [[ $word == \'* ]] && quoted=1
-    local name dir=0
-    while IFS= read -r name; do
-        [[ -d $name ]] && name+=/ && dir=1
-        name=${name//\//\\}
-        if ((quoted)); then
-            COMPREPLY+=("$name")
-        else
-            COMPREPLY+=("$(printf '%q' "$name")")
-        fi
-    done < <(compgen -f -- "${plain//\\//}")
-    ((dir)) && compopt -o nospace 2>/dev/null
+# Paths, quoted and ended by bash itself as file names are.
+_zemu_paths() {
+    compopt -o filenames 2>/dev/null
+    local name
+    while IFS= read -r name; do COMPREPLY+=("$name"); done < <(compgen -f -- "$1")
     return 0
 }
 
 _zemu() {
-    local cur=${COMP_WORDS[COMP_CWORD]} prev=
+    local cur=${COMP_WORDS[COMP_CWORD]} prev= i
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     COMPREPLY=()
-    # After a redirection the shell opens the file: an ordinary path.
+    # After a redirection the shell opens the file; after "--" every word
+    # is a file name.
     if [[ $prev == *[\<\>] ]]; then
-        compopt -o filenames 2>/dev/null
-        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-    elif [[ $cur == */* ]]; then
+        _zemu_paths "$cur"
+        return 0
+    fi
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} == -- ]]; then
+            _zemu_paths "$cur"
+            return 0
+        fi
+    done
+    local rest=${cur#/}
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "-- --help --version" -- "$cur")
+        [[ $cur == - ]] && COMPREPLY+=(-)
+        _zemu_paths "$cur"
+    elif [[ $cur != /* ]]; then
+        _zemu_paths "$cur"
+    elif [[ $rest == */* && -d /${rest%%/*} ]]; then
+        _zemu_paths "$cur"
+    elif [[ $rest == */* || ${#rest} -le 1 ]]; then
+        # A letter alone is a switch, not yet a path.
         _zemu_switch "$cur"
     else
-        _zemu_files "$cur"
+        _zemu_switch "$cur"
+        _zemu_paths "$cur"
     fi
 }
 

@@ -1,6 +1,8 @@
 #include "codes/pass1.h"
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -248,20 +250,23 @@ using EucBulk = NoBulk;
 
 // SS3 has no meaning here: 0x8F and the byte after it make an ordinary
 // pair, and a third byte starts the next one.
-void decode_euc(Stream& input, Stream& work1) {
-    run_decoder<2>(input, work1, [](int b, auto& in, auto& put) {
-        if (b < 0x80) {
-            put(static_cast<uint8_t>(b));
-            return true;
-        }
-        int b2 = in.next();
-        if (b2 < 0) return false;
-        if (b == SS2)
-            put(static_cast<uint8_t>(b2));
-        else
-            put_jis_pair(put, b, b2);
+template <typename In, typename Put>
+inline bool euc_step(int b, In& in, Put& put) {
+    if (b < 0x80) {
+        put(static_cast<uint8_t>(b));
         return true;
-    }, EucBulk{});
+    }
+    int b2 = in.next();
+    if (b2 < 0) return false;
+    if (b == SS2)
+        put(static_cast<uint8_t>(b2));
+    else
+        put_jis_pair(put, b, b2);
+    return true;
+}
+
+void decode_euc(Stream& input, Stream& work1) {
+    run_decoder<2>(input, work1, [](int b, auto& in, auto& put) { return euc_step(b, in, put); }, EucBulk{});
 }
 
 // The code point that a surrogate u stands for with the unit after it.
@@ -382,33 +387,44 @@ struct Utf8Bulk {
     }
 };
 
-void decode_utf8(Stream& input, Stream& work1) {
-    run_decoder<4>(input, work1, [](int b1, auto& in, auto& put) {
-        if (b1 < 0x80) {
-            put_code_point(put, static_cast<uint32_t>(b1));
-            return true;
-        }
-        const Utf8Lead lead = UTF8_LEADS[static_cast<size_t>(b1)];
-        if (lead.trailing == 0) {
-            put_code_point(put, REPLACEMENT_CHARACTER);
-            return true;
-        }
-        uint32_t cp = static_cast<uint32_t>(b1) & (0x3Fu >> lead.trailing);
-        unsigned lo = lead.second_min, span = lead.second_max - lead.second_min;
-        for (int i = 0; i < lead.trailing; ++i, lo = 0x80, span = 0x3F) {
-            int b = in.next();
-            if (static_cast<unsigned>(b) - lo > span) {  // the end of the input (-1) too
-                put_code_point(put, REPLACEMENT_CHARACTER);
-                if (b < 0) return false;
-                in.put_back();
-                return true;
-            }
-            cp = (cp << 6) | static_cast<uint32_t>(b & 0x3F);
-        }
-        put_code_point(put, cp);
+template <typename In, typename Put>
+inline bool utf8_step(int b1, In& in, Put& put) {
+    if (b1 < 0x80) {
+        put_code_point(put, static_cast<uint32_t>(b1));
         return true;
-    }, Utf8Bulk{});
+    }
+    const Utf8Lead lead = UTF8_LEADS[static_cast<size_t>(b1)];
+    if (lead.trailing == 0) {
+        put_code_point(put, REPLACEMENT_CHARACTER);
+        return true;
+    }
+    uint32_t cp = static_cast<uint32_t>(b1) & (0x3Fu >> lead.trailing);
+    unsigned lo = lead.second_min, span = lead.second_max - lead.second_min;
+    for (int i = 0; i < lead.trailing; ++i, lo = 0x80, span = 0x3F) {
+        int b = in.next();
+        if (static_cast<unsigned>(b) - lo > span) {  // the end of the input (-1) too
+            put_code_point(put, REPLACEMENT_CHARACTER);
+            if (b < 0) return false;
+            in.put_back();
+            return true;
+        }
+        cp = (cp << 6) | static_cast<uint32_t>(b & 0x3F);
+    }
+    put_code_point(put, cp);
+    return true;
 }
+
+void decode_utf8(Stream& input, Stream& work1) {
+    run_decoder<4>(input, work1, [](int b, auto& in, auto& put) { return utf8_step(b, in, put); }, Utf8Bulk{});
+}
+
+// Reads a text in memory, which ends where its view ends.
+struct TextReader {
+    const uint8_t* p;    // the next byte to read
+    const uint8_t* end;  // just after the text's last byte
+    int next() { return p < end ? *p++ : -1; }
+    void put_back() { --p; }
+};
 
 }  // namespace
 
@@ -425,6 +441,23 @@ void to_sjis(CodeKind code, Stream& input, Stream& work1) {
     case CODE_UNICODE_BE: decode_utf16<true>(input, work1); break;
     default: break;
     }
+}
+
+size_t text_to_sjis(CodeKind code, std::string_view text, char* out, size_t cap) {
+    const auto* begin = reinterpret_cast<const uint8_t*>(text.data());
+    TextReader in{begin, begin + text.size()};
+    size_t n = 0;
+    auto put = [&](uint8_t b) {
+        if (n < cap) out[n++] = static_cast<char>(b);
+    };
+    for (int b = in.next(); b >= 0; b = in.next()) {
+        bool complete = true;
+        if (code == CODE_EUC) complete = euc_step(b, in, put);
+        else if (code == CODE_UTF8) complete = utf8_step(b, in, put);
+        else put(static_cast<uint8_t>(b));
+        if (!complete) break;
+    }
+    return n;
 }
 
 // Rows pair up into Shift_JIS lead bytes, the odd row taking the lower

@@ -1,5 +1,6 @@
-// The bash completion (completion/zemu.bash): switch letters, their values
-// and file names, asked of the completion function the way bash asks it.
+// The bash completion (completion/zemu.bash): switch letters, their values,
+// the long options and file names, asked of the completion function the
+// way bash asks it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -72,11 +73,19 @@ TEST(Completion, SwitchesValuesAndFileNames) {
         {"zemu", "/I8", "/I8\n"},
         {"zemu", "/C", ""},
         {"zemu", "/C6", ""},
-        // File names: "\" for "/", escaped for the shell unless quoted.
-        {"zemu", "do", "docs\\\\\n"},
-        {"zemu", "docs\\\\i", "docs\\\\index.htm\n"},
-        {"zemu", "'docs\\i", "docs\\index.htm\n"},
-        {"zemu", "my", "my\\ page.htm\n"},
+        // File names with "/" between directories, quoted by bash itself.
+        {"zemu", "do", "docs\n"},
+        {"zemu", "docs/i", "docs/index.htm\n"},
+        {"zemu", "my", "my page.htm\n"},
+        // A word that begins with "/": a path once its first directory
+        // exists, switches when it does not, either before the second "/".
+        {"zemu", "/pro", "/proc\n"},
+        {"zemu", "/proc/sel", "/proc/self\n"},
+        {"zemu", "/S0/L", "/S0/L0\n/S0/L1\n"},
+        // The long options; after "--" every word is a file name.
+        {"zemu", "--h", "--help\n"},
+        {"zemu", "--v", "--version\n"},
+        {"--", "/S0/", ""},
         // After a redirection, an ordinary path: the shell opens it.
         {"<", "docs/i", "docs/index.htm\n"},
         {">", "do", "docs\n"},

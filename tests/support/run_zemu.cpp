@@ -56,6 +56,7 @@ std::string convert(const std::string& bytes, const char* to, const char* from) 
 std::string sjis(const std::string& utf8_text) { return convert(utf8_text, "CP932", "UTF-8"); }
 std::string recode(const std::string& utf8_text, const char* to) { return convert(utf8_text, to, "UTF-8"); }
 std::string utf8(const std::string& sjis_bytes) { return convert(sjis_bytes, "UTF-8", "CP932"); }
+std::string euc_jp(const std::string& sjis_bytes) { return convert(sjis_bytes, "EUC-JP-MS", "CP932"); }
 
 RunResult run_zemu(const RunSpec& job) {
     int err_pipe[2], out_pipe[2] = {-1, -1}, in_pipe[2] = {-1, -1};
@@ -128,6 +129,10 @@ RunResult run_zemu(const RunSpec& job) {
         close(in_fd);
         in_fd = -1;
     }
+
+    // The terminal keeps what is typed until the program reads it.
+    if (master >= 0 && !job.typed.empty() && write(master, job.typed.data(), job.typed.size()) < 0)
+        throw std::runtime_error("typing");
 
     RunResult r;
     std::string tty;
