@@ -219,8 +219,6 @@ SwitchOutcome apply_settings(int argc, char** argv, char** envp) {
     return SwitchOutcome::APPLIED;
 }
 
-void parse_switches(const char* text) { act_on(apply_switches(text)); }
-
 void load_settings(int argc, char** argv, char** envp) { act_on(apply_settings(argc, argv, envp)); }
 
 }  // namespace zemu

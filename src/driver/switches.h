@@ -3,19 +3,14 @@
 
 namespace zemu {
 
-
 // Applies ZEMU, TEMP and TMP from the environment (in its stored order),
 // then every argument that holds "/". Ends the program itself for /H
 // (status 0) and for a refused value (status 1), after the help text.
 void load_settings(int argc, char** argv, char** envp);
 
-// Applies every switch of one option string, left to right. Ends the
-// program like load_settings for /H and for a refused value.
-void parse_switches(const char* text);
-
 // How reading switches ended: every switch applied, the help switch met,
 // or a value refused. The readers below stop at the first HELP or REFUSED
-// and leave ending the program to load_settings and parse_switches.
+// and leave ending the program to load_settings.
 enum class SwitchOutcome { APPLIED, HELP, REFUSED };
 SwitchOutcome apply_switches(const char* text);
 SwitchOutcome apply_settings(int argc, char** argv, char** envp);
