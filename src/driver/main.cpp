@@ -28,11 +28,6 @@ constexpr char ALREADY_EXISTS[] =
 
 char output_path[PATH_LIMIT + 1];
 
-[[noreturn]] void finish(int status) {
-    std::fflush(stdout);
-    std::exit(status);
-}
-
 // page.htm gives page.txt: the extension after the last "\" goes (a "." in
 // a directory name stays), and ".txt" is appended.
 void derive_output_name(const char* arg) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/console.h"
 #include "shared/sjis.h"
 
 namespace zemu {
@@ -146,11 +147,6 @@ void set_work_dir(const char* value) {
     const char* sep = sjis_find_last(value, '\\');
     if (!sep || sep != value + len - 1) options.work_dir[len++] = '\\';
     options.work_dir[len] = '\0';
-}
-
-[[noreturn]] void finish(int status) {
-    std::fflush(stdout);
-    std::exit(status);
 }
 
 void act_on(SwitchOutcome outcome) {
