@@ -122,10 +122,6 @@ void capture_tag() {
     handle_tag(tag);
 }
 
-void put_text(const char* s) {
-    while (*s) put_byte(static_cast<uint8_t>(*s++));
-}
-
 // After "&": up to 10 name bytes. "&" and "<" end the name and are read
 // again; ";" and a blank end it and are consumed. A name nobody resolves
 // is written as it stands, from its "&".
@@ -145,11 +141,11 @@ void read_entity() {
     }
     name[n] = '\0';
     if (!std::strcmp(name, "copy") || !std::strcmp(name, "#169")) {
-        put_text("(C)");
+        put_string("(C)");
     } else if (!std::strcmp(name, "nbsp") || !std::strcmp(name, "#160")) {
         put_byte(' ');
     } else if (!std::strcmp(name, "reg") || !std::strcmp(name, "#174")) {
-        put_text("(R)");
+        put_string("(R)");
     } else if (!decode_entity(name)) {
         platform::seek(work_file1, after_amp);
         put_byte('&');
