@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codes/jis_bytes.h"
+
 namespace zemu::codes {
 
 namespace {
@@ -16,10 +18,6 @@ constexpr uint32_t SAMPLE_LIMIT = 16383;
 constexpr uint32_t META_LIMIT = 10240;
 
 std::array<uint8_t, SAMPLE_LIMIT + 1> sample;
-
-constexpr uint8_t ESC = 0x1B;
-constexpr uint8_t SHIFT_OUT = 0x0E;
-constexpr uint8_t SHIFT_IN = 0x0F;
 
 inline uint8_t fold(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + 0x20) : b; }
 

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "codes/jis_bytes.h"
 #include "codes/unicode_map.h"
 
 namespace zemu::codes {
@@ -85,9 +86,6 @@ inline void run_decoder(Stream& input, Stream& work1, Step step, Bulk bulk = Bul
     }
 }
 
-constexpr int ESC = 0x1B;
-constexpr int SHIFT_OUT = 0x0E;
-constexpr int SHIFT_IN = 0x0F;
 constexpr int SS2 = 0x8E;
 
 // Bytes 0x21-0x5F of a katakana run stand for the half-width katakana

@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+namespace zemu::codes {
+
+// The control bytes of JIS text: ESC opens a sequence that switches the
+// character set ("$B", "(J", ...); SHIFT_OUT and SHIFT_IN open and close
+// a run of half-width katakana.
+constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t SHIFT_OUT = 0x0E;
+constexpr uint8_t SHIFT_IN = 0x0F;
+
+}  // namespace zemu::codes
