@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "codes/jis_bytes.h"
+#include "shared/sjis.h"
 
 namespace zemu::codes {
 
@@ -19,14 +20,12 @@ constexpr uint32_t META_LIMIT = 10240;
 
 std::array<uint8_t, SAMPLE_LIMIT + 1> sample;
 
-inline uint8_t fold(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + 0x20) : b; }
-
 // Whether the tag text holds the lower-case word at position at, with the
 // tag's letters A-Z folded to lower case.
 bool word_at(std::string_view tag, size_t at, std::string_view word) {
     if (tag.size() - at < word.size()) return false;
     for (size_t i = 0; i < word.size(); ++i)
-        if (fold(static_cast<uint8_t>(tag[at + i])) != static_cast<uint8_t>(word[i])) return false;
+        if (fold_case(tag[at + i]) != word[i]) return false;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "render/entities.h"
 #include "render/tags.h"
 #include "render/writer.h"
+#include "shared/sjis.h"
 
 namespace zemu::render {
 
@@ -42,11 +43,8 @@ void skip_tag() {
 }
 
 bool is_meta(const char* t) {
-    for (int i = 0; i < 4; ++i) {
-        char c = t[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (c != "META"[i]) return false;
-    }
+    for (int i = 0; i < 4; ++i)
+        if (fold_case(t[i]) != "meta"[i]) return false;
     return true;
 }
 
