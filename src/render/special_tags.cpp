@@ -16,9 +16,10 @@ namespace zemu::render {
 
 namespace {
 
-// The end of work file 1, or a byte 0xFF, which every reader of pass 2
-// takes as the end too.
-int next_input_byte() {
+// The next byte of work file 1, -1 at its end or at a 0xFF: an element
+// read up to its closing text ends at a 0xFF as at the end of the input.
+// (The scanner reads through next_byte_keeps_ff, which gives 0xFF back.)
+int next_byte_ends_at_ff() {
     int c = platform::get_byte(work_file1);
     return c == 0xFF ? -1 : c;
 }
@@ -34,7 +35,7 @@ void skip_to_closing(const char* closing, bool write) {
     const int k = static_cast<int>(std::strlen(closing));
     char* window = rs.tag_buf.data();
     std::memset(window, 0, static_cast<size_t>(k) + 1);
-    int c = next_input_byte();
+    int c = next_byte_ends_at_ff();
     if (c >= 0) {
         window[k - 1] = static_cast<char>(c);
         // A zero byte still in the window never equals the closing text.
@@ -42,13 +43,13 @@ void skip_to_closing(const char* closing, bool write) {
             uint8_t first = static_cast<uint8_t>(window[0]);
             if (write && first != 0 && first != '\n' && first != '\r') write_raw(first);
             std::memmove(window, window + 1, static_cast<size_t>(k) - 1);
-            c = next_input_byte();
+            c = next_byte_ends_at_ff();
             if (c < 0) break;
             window[k - 1] = static_cast<char>(c);
         }
     }
     if (c < 0) return;  // the end of the input (or a 0xFF) leaves no tag to finish
-    do c = next_input_byte();
+    do c = next_byte_ends_at_ff();
     while (c >= 0 && c != '>');
 }
 
