@@ -98,7 +98,7 @@ inline uint8_t katakana_byte(int b) {
 // through the JIS arithmetic, first byte first.
 template <typename Put>
 inline void put_jis_pair(Put& put, int b1, int b2) {
-    uint16_t s = jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
+    SjisCode s = jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
     put(static_cast<uint8_t>(s >> 8));
     put(static_cast<uint8_t>(s));
 }
@@ -320,14 +320,14 @@ void to_sjis(CodeKind code, Stream& input, Stream& work1) {
 // Rows pair up into Shift_JIS lead bytes, the odd row taking the lower
 // half of the trail range. Values outside 0x21-0x7E are not refused: they
 // go through the same arithmetic, rounding the row towards minus infinity.
-uint16_t jis_to_sjis(uint16_t jis) {
+SjisCode jis_to_sjis(uint16_t jis) {
     int j1 = jis >> 8;
     int j2 = jis & 0xFF;
     int s1 = ((j1 - 0x21) >> 1) + 0x81;
     if (s1 > 0x9F) s1 += 0x40;
     int s2 = j2 + ((j1 & 1) ? 0x1F : 0x7D);
     if (s2 >= 0x7F) ++s2;
-    return static_cast<uint16_t>((s1 << 8) | s2);
+    return static_cast<SjisCode>((s1 << 8) | s2);
 }
 
 }  // namespace zemu::codes
