@@ -40,11 +40,13 @@ size_t find_word(std::string_view tag, std::string_view word) {
 // one double quote allowed around the =. The value runs to the next double
 // quote or the end of the tag, so "utf-8; level=1" is another value.
 bool declares_utf8(std::string_view tag) {
+    constexpr std::string_view CHARSET = "charset";
+    constexpr std::string_view UTF8 = "utf-8";
     if (!word_at(tag, 0, "meta")) return false;
     if (find_word(tag, "content") == std::string_view::npos) return false;
-    size_t at = find_word(tag, "charset");
+    size_t at = find_word(tag, CHARSET);
     if (at == std::string_view::npos) return false;
-    at += 7;
+    at += CHARSET.size();
     while (at < tag.size() && tag[at] == ' ') ++at;
     if (at < tag.size() && tag[at] == '=') ++at;
     while (at < tag.size() && tag[at] == ' ') ++at;
@@ -52,7 +54,7 @@ bool declares_utf8(std::string_view tag) {
     size_t end = at;
     while (end < tag.size() && tag[end] != '"') ++end;
     std::string_view value = tag.substr(at, end - at);
-    return value.size() == 5 && word_at(value, 0, "utf-8");
+    return value.size() == UTF8.size() && word_at(value, 0, UTF8);
 }
 
 // Every tag that opens and closes within the first META_LIMIT bytes is

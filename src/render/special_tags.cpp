@@ -1,6 +1,7 @@
 #include "render/tag_actions.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/stream.h"
 #include "render/attrs.h"
@@ -148,9 +149,10 @@ bool is_first_byte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 &&
 // scratch_buf, and the value is taken from the tag text itself at the same
 // place, in its own letter case. Null when there is no "alt".
 const char* alt_text(const char* tag) {
-    const char* at = std::strstr(rs.scratch_buf.data(), "alt");
+    constexpr char ALT[] = "alt";
+    const char* at = std::strstr(rs.scratch_buf.data(), ALT);
     if (!at) return nullptr;
-    copy_attr_text(rs.attr_buf.data(), tag + (at - rs.scratch_buf.data()) + 3, ATTR_LIMIT);
+    copy_attr_text(rs.attr_buf.data(), tag + (at - rs.scratch_buf.data()) + (sizeof ALT - 1), ATTR_LIMIT);
     return rs.attr_buf.data();
 }
 
@@ -215,9 +217,10 @@ void image(const char* tag) {
 
 namespace {
 
-bool is_external(const char* target) {
-    return !std::strncmp(target, "http://", 7) || !std::strncmp(target, "ftp://", 6);
-}
+bool is_external(std::string_view target) { return target.starts_with("http://") || target.starts_with("ftp://"); }
+
+// The pattern a link's tag text matched; the target's "=" follows it.
+constexpr size_t A_HREF_LEN = sizeof "A HREF" - 1;
 
 }  // namespace
 
@@ -226,7 +229,7 @@ bool is_external(const char* target) {
 void link_start(const char* tag) {
     if (options.link_paths == 0) return;
     char* href = rs.href_buf.data();
-    if (copy_attr_text(href, tag + 6, ATTR_LIMIT) == 0) {
+    if (copy_attr_text(href, tag + A_HREF_LEN, ATTR_LIMIT) == 0) {
         href[0] = '\0';
         return;
     }
