@@ -8,6 +8,7 @@
 #include "render/state.h"
 #include "render/writer.h"
 #include "shared/options.h"
+#include "shared/sjis.h"
 #include "shared/streams.h"
 
 namespace zemu::render {
@@ -143,8 +144,6 @@ namespace {
 constexpr char IMAGE_WORD[] = "[Image]";
 constexpr char IMAGE_WORD_JA[] = "[\x89\xe6\x91\x9c]";
 
-bool is_first_byte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // The alternative text: "alt" is looked for in the lower-cased copy in
 // scratch_buf, and the value is taken from the tag text itself at the same
 // place, in its own letter case. Null when there is no "alt".
@@ -188,7 +187,7 @@ void put_image_format(const char* tag) {
         }
         put_byte(b);
         ++i;
-        if (is_first_byte(b)) {
+        if (is_sjis_lead(b)) {
             uint8_t second = at(i);
             if (second == 0) return;
             put_byte(second);
