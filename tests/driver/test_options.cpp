@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/switches.h"
+#include "support/switch_table.h"
 
 namespace zemu {
 namespace {
@@ -155,12 +156,12 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
 };
 
 TEST(OptionStrings, SettingsFromEnvironmentAndArguments) {
-    for (const auto& c : SETTINGS_CASES) {
+    test::run_switch_table(SETTINGS_CASES, [](const SettingsCase& c) {
         EXPECT_EQ(settle(c.env, c.args), SwitchOutcome::APPLIED) << c.name;
         Options expected{};
         c.expect(expected);
         EXPECT_EQ(describe(options), describe(expected)) << c.name;
-    }
+    });
     options = Options{};
 }
 
@@ -182,12 +183,7 @@ TEST(OptionStrings, HelpAndRefusedValues) {
         {{"ZEMU=/H"}, {}, H}, {{"ZEMU=/H"}, {"/G9"}, H}, {{"ZEMU=/C256"}, {"/H"}, R},
         {{}, {"/G\x82\xa0"}, R}, {{}, {"/U\x81"}, R}, {{}, {"/C-65280"}, R}, {{}, {"/C0/C300"}, R},
     };
-    for (const auto& c : cases) {
-        std::string shown;
-        for (const auto& e : c.env) shown += e + " ";
-        for (const auto& a : c.args) shown += a + " ";
-        EXPECT_EQ(settle(c.env, c.args), c.outcome) << shown;
-    }
+    test::run_switch_table(cases, [](const EndCase& c) { EXPECT_EQ(settle(c.env, c.args), c.outcome); });
     options = Options{};
 }
 
