@@ -2,12 +2,9 @@
 
 #include <array>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "codes/jis_bytes.h"
 #include "codes/unicode_map.h"
+#include "shared/simd.h"
 
 namespace zemu::codes {
 
@@ -199,7 +196,7 @@ void decode_jis(Stream& input, Stream& work1) {
     });
 }
 
-#if defined(__SSE2__)
+#if ZEMU_SSE2
 // Bytes below 0x80 pass as they are; bytes from 0x80 up, up to an SS2, are
 // pairs, converted eight at a time by the same arithmetic as jis_to_sjis
 // in 16-bit lanes (first byte in the low half of a lane). Each round looks
