@@ -172,7 +172,7 @@ void put_alt_in_brackets(const char* tag) {
 // ends the expansion.
 void put_image_format(const char* tag) {
     const auto& format = options.image_format;
-    auto at = [&format](size_t i) -> uint8_t { return i < format.size() ? static_cast<uint8_t>(format[i]) : 0; };
+    auto at = [&](size_t i) -> uint8_t { return i < format.size() ? static_cast<uint8_t>(format[i]) : 0; };
     size_t i = 0;
     while (uint8_t b = at(i)) {
         if (b == '%') {
