@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "codes/jis_bytes.h"
+#include "codes/code_bytes.h"
 #include "codes/unicode_map.h"
 #include "shared/simd.h"
 
@@ -83,8 +83,6 @@ inline void run_decoder(Stream& input, Stream& work1, Step step, Bulk bulk = Bul
     }
 }
 
-constexpr int SS2 = 0x8E;
-
 // Bytes 0x21-0x5F of a katakana run stand for the half-width katakana
 // 0xA1-0xDF; everything else in the run passes as it is.
 inline uint8_t katakana_byte(int b) {
@@ -112,11 +110,14 @@ inline void put_code_point(Put& put, uint16_t cp) {
 }
 
 // A UTF-16 mark is dropped whatever the code, so that a document saved
-// with one still converts under any /I switch. A UTF-8 mark is not.
-void skip_utf16_mark(Stream& input) {
+// with one still converts under any /I switch. A UTF-8 mark is dropped
+// only when the input is read as UTF-8; in any other code its bytes are
+// text.
+void skip_mark(CodeKind code, Stream& input) {
     int b1 = get_byte(input);
     int b2 = b1 < 0 ? -1 : get_byte(input);
     if ((b1 == 0xFF && b2 == 0xFE) || (b1 == 0xFE && b2 == 0xFF)) return;
+    if (code == CODE_UTF8 && b1 == 0xEF && b2 == 0xBB && get_byte(input) == 0xBF) return;
     platform::rewind(input);
 }
 
@@ -302,7 +303,7 @@ void decode_utf8(Stream& input, Stream& work1) {
 void to_sjis(CodeKind code, Stream& input, Stream& work1) {
     platform::rewind(input);
     platform::rewind(work1);
-    skip_utf16_mark(input);
+    skip_mark(code, input);
     switch (code) {
     case CODE_JIS: decode_jis(input, work1); break;
     case CODE_SJIS: copy_sjis(input, work1); break;

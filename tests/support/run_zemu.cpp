@@ -43,11 +43,10 @@ std::string convert(const std::string& bytes, const char* to, const char* from) 
     size_t in_left = bytes.size();
     char* o = out.data();
     size_t out_left = out.size();
-    if (iconv(cd, &in, &in_left, &o, &out_left) == static_cast<size_t>(-1)) {
-        iconv_close(cd);
-        throw std::runtime_error("iconv: " + bytes);
-    }
+    size_t done = iconv(cd, &in, &in_left, &o, &out_left);
+    if (done != static_cast<size_t>(-1)) done = iconv(cd, nullptr, nullptr, &o, &out_left);  // a JIS text's closing escape
     iconv_close(cd);
+    if (done == static_cast<size_t>(-1)) throw std::runtime_error(std::string("iconv to ") + to + ": " + bytes);
     out.resize(out.size() - out_left);
     return out;
 }
@@ -55,6 +54,7 @@ std::string convert(const std::string& bytes, const char* to, const char* from) 
 }  // namespace
 
 std::string sjis(const std::string& utf8_text) { return convert(utf8_text, "CP932", "UTF-8"); }
+std::string recode(const std::string& utf8_text, const char* to) { return convert(utf8_text, to, "UTF-8"); }
 std::string utf8(const std::string& sjis_bytes) { return convert(sjis_bytes, "UTF-8", "CP932"); }
 
 RunResult run_zemu(const RunSpec& job) {

@@ -62,5 +62,7 @@ bool file_exists(const std::string& path);
 // UTF-8 text as Shift_JIS bytes, and back (through iconv, code page 932).
 std::string sjis(const std::string& utf8);
 std::string utf8(const std::string& sjis_bytes);
+// UTF-8 text in the code iconv calls to ("EUC-JP", "ISO-2022-JP", ...).
+std::string recode(const std::string& utf8, const char* to);
 
 }  // namespace zemu::test
