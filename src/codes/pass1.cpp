@@ -4,11 +4,9 @@
 #include <cstddef>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "codes/best_fit.h"
+#include "codes/code_bytes.h"
+#include "shared/simd.h"
 
 namespace zemu::codes {
 
@@ -87,11 +85,6 @@ inline void run_decoder(Stream& input, Stream& work1, Step step, Bulk bulk = Bul
     }
 }
 
-constexpr int ESC = 0x1B;
-constexpr int SHIFT_OUT = 0x0E;
-constexpr int SHIFT_IN = 0x0F;
-constexpr int SS2 = 0x8E;
-
 // Bytes 0x21-0x5F of a katakana run stand for the half-width katakana
 // 0xA1-0xDF; everything else in the run passes as it is.
 inline uint8_t katakana_byte(int b) {
@@ -102,7 +95,7 @@ inline uint8_t katakana_byte(int b) {
 // through the JIS arithmetic, first byte first.
 template <typename Put>
 inline void put_jis_pair(Put& put, int b1, int b2) {
-    uint16_t s = jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
+    SjisCode s = jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
     put(static_cast<uint8_t>(s >> 8));
     put(static_cast<uint8_t>(s));
 }
@@ -206,7 +199,7 @@ void decode_jis(Stream& input, Stream& work1) {
     });
 }
 
-#if defined(__SSE2__)
+#if ZEMU_SSE2
 // Bytes below 0x80 pass as they are; bytes from 0x80 up, up to an SS2, are
 // pairs, converted eight at a time by the same arithmetic as jis_to_sjis
 // in 16-bit lanes (first byte in the low half of a lane). Each round looks
@@ -345,7 +338,7 @@ struct Utf8Bulk {
     void operator()(const uint8_t*& p, const uint8_t* p_end, uint8_t*& o, const uint8_t* o_end) const {
         for (;;) {
             const uint8_t* start = p;
-#if defined(__SSE2__)
+#if ZEMU_SSE2
             while (p_end - p >= 16 && o_end - o >= 16) {
                 __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
@@ -463,14 +456,14 @@ size_t text_to_sjis(CodeKind code, std::string_view text, char* out, size_t cap)
 // Rows pair up into Shift_JIS lead bytes, the odd row taking the lower
 // half of the trail range. Values outside 0x21-0x7E are not refused: they
 // go through the same arithmetic, rounding the row towards minus infinity.
-uint16_t jis_to_sjis(uint16_t jis) {
+SjisCode jis_to_sjis(uint16_t jis) {
     int j1 = jis >> 8;
     int j2 = jis & 0xFF;
     int s1 = ((j1 - 0x21) >> 1) + 0x81;
     if (s1 > 0x9F) s1 += 0x40;
     int s2 = j2 + ((j1 & 1) ? 0x1F : 0x7D);
     if (s2 >= 0x7F) ++s2;
-    return static_cast<uint16_t>((s1 << 8) | s2);
+    return static_cast<SjisCode>((s1 << 8) | s2);
 }
 
 }  // namespace zemu::codes

@@ -189,7 +189,7 @@ TEST(Pass1, EucLongRunsMatchThePairArithmetic) {
         for (int b2 = 0x80; b2 <= 0xFF; ++b2) {
             input += static_cast<char>(b1);
             input += static_cast<char>(b2);
-            uint16_t s = codes::jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
+            codes::SjisCode s = codes::jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
             expected += static_cast<char>(s >> 8);
             expected += static_cast<char>(s & 0xFF);
         }

@@ -12,6 +12,7 @@
 #include "driver/console.h"
 #include "driver/switches.h"
 #include "support/run_zemu.h"
+#include "support/switch_table.h"
 
 namespace zemu {
 namespace {
@@ -164,12 +165,12 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
 };
 
 TEST(OptionStrings, SettingsFromEnvironmentAndArguments) {
-    for (const auto& c : SETTINGS_CASES) {
+    test::run_switch_table(SETTINGS_CASES, [](const SettingsCase& c) {
         EXPECT_EQ(settle(c.env, c.args), SwitchOutcome::APPLIED) << c.name;
         Options expected{};
         c.expect(expected);
         EXPECT_EQ(describe(options), describe(expected)) << c.name;
-    }
+    });
     options = Options{};
 }
 
@@ -197,12 +198,7 @@ TEST(OptionStrings, HelpAndRefusedValues) {
         {{}, {"--help"}, H},  {{}, {"-h"}, H},      {{}, {"--help", "/G9"}, H}, {{}, {"/G9", "-h"}, R},
         {{"ZEMU=/G9"}, {"--help"}, R}, {{}, {"--", "--help"}, SwitchOutcome::APPLIED},
     };
-    for (const auto& c : cases) {
-        std::string shown;
-        for (const auto& e : c.env) shown += e + " ";
-        for (const auto& a : c.args) shown += a + " ";
-        EXPECT_EQ(settle(c.env, c.args), c.outcome) << shown;
-    }
+    test::run_switch_table(cases, [](const EndCase& c) { EXPECT_EQ(settle(c.env, c.args), c.outcome); });
     options = Options{};
 }
 
