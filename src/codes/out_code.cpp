@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shared/sjis.h"
+#include "codes/code_bytes.h"
 #include "codes/sjis_unicode_tables.h"
 
 namespace zemu::codes {
@@ -68,7 +69,7 @@ struct EucOut {
     }
     static uint8_t* bad(OutCodeState& st, uint8_t* o) { return ascii(st, o, '?'); }
     static uint8_t* kana(OutCodeState&, uint8_t* o, uint8_t b) {
-        o[0] = 0x8E;
+        o[0] = SS2;
         o[1] = b;
         return o + 2;
     }
@@ -86,7 +87,7 @@ struct JisOut {
     static uint8_t* shift_to(OutCodeState& st, uint8_t* o, uint8_t shift) {
         if (st.shift == shift) return o;
         st.shift = shift;
-        o[0] = 0x1B;
+        o[0] = ESC;
         o[1] = shift == JIS_KANJI ? '$' : '(';
         o[2] = shift == JIS_KANA ? 'I' : 'B';
         return o + 3;
