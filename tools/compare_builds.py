@@ -106,6 +106,49 @@ def stress_page(seed, size):
     return bytes(out[:size])
 
 
+def code_stress_page(seed, size):
+    """Characters of every code and length, well-formed and broken, with
+    some markup between them: for pass 1 under every /I switch."""
+    rng = random.Random(seed)
+    out = bytearray()
+
+    def utf8_char():
+        r = rng.random()
+        if r < 0.5:
+            cp = rng.choice([rng.randint(0x3000, 0x30FF), rng.randint(0x4E00, 0x9FFF)])
+        elif r < 0.6:
+            cp = rng.randint(0x80, 0x7FF)
+        elif r < 0.7:
+            cp = rng.randint(0x800, 0xFFFF)
+        elif r < 0.8:
+            cp = rng.randint(0x10000, 0x10FFFF)
+        else:
+            cp = rng.choice([0xFF61, 0xFF9F, 0xFFFD, 0x00A0, 0x2014, 0x301C, 0x2212, 0xFEFF,
+                             0x200B, 0xE000, 0xF8F0, 0xFA2F, 0xFFE5, 0x00A5, 0x203E])
+        if 0xD800 <= cp <= 0xDFFF:
+            cp = 0x3042
+        return chr(cp).encode("utf-8")
+
+    broken = [b"\xc0\x80", b"\xc1\xbf", b"\xe0\x80\x80", b"\xe0\x9f\xbf", b"\xed\xa0\x80",
+              b"\xed\x9f\xbf", b"\xf0\x80\x80\x80", b"\xf4\x90\x80\x80", b"\xf5\x80",
+              b"\xe3\x81", b"\xe3", b"\xc3", b"\x80", b"\xbf\xbf", b"\xff", b"\xfe",
+              b"\xe3\x81<", b"\xc3 ", b"\x00", b"\x8e\xb1", b"\x8f\xa1\xa1", b"\xa4\xa2",
+              b"\x8e", b"\x82\xa0", b"\x81\x7f", b"\xa0", b"\xfd\xfe"]
+    while len(out) < size:
+        r = rng.random()
+        if r < 0.55:
+            out += utf8_char()
+        elif r < 0.65:
+            out += rng.choice(broken)
+        elif r < 0.80:
+            out += bytes(rng.choice(b"abc<>&; \n\r\t") for _ in range(rng.randint(1, 20)))
+        elif r < 0.9:
+            out += bytes([rng.randint(0xA1, 0xFE), rng.randint(0xA1, 0xFE)])
+        else:
+            out += bytes([rng.randint(0x80, 0xFF)])
+    return bytes(out[:size])
+
+
 def make_inputs(work, quick):
     """(name, path, switch sets) for every input."""
     inputs = []
@@ -128,6 +171,10 @@ def make_inputs(work, quick):
         with open(p, "wb") as f:
             f.write(stress_page(1900 + i, (1 << 20) * (1 + i % 3)))
         inputs.append(("stress%d" % i, p, "all"))
+        p = os.path.join(work, "codes%d.htm" % i)
+        with open(p, "wb") as f:
+            f.write(code_stress_page(2900 + i, (1 << 19) * (1 + i % 3)))
+        inputs.append(("codes%d" % i, p, "all"))
     with open(os.path.join(data, "doc_1MB_utf8.htm"), "rb") as f:
         text = f.read().decode("utf-8")
     for codec, tag in (("iso2022_jp_ext", "jis"), ("utf-16-le", "utf16le"), ("utf-16-be", "utf16be")):

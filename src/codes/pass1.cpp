@@ -1,5 +1,6 @@
 #include "codes/pass1.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -327,55 +328,70 @@ constexpr std::array<Utf8Lead, 256> UTF8_LEADS = [] {
 }();
 
 // The forms most text is made of are taken in bulk: runs of U+0001-U+007F,
-// which are their own code (sixteen bytes at a time where the processor
-// allows: a round stores sixteen but advances only over the leading ones
-// of that kind), and two- and three-byte forms whose every byte fits the
-// table without a special range (leads 0xC2-0xDF, 0xE1-0xEC, 0xEE and
-// 0xEF). Anything else, and a character the tables lack, is left to the
-// step, as is the last stretch of a buffer.
+// which are their own code, and two- and three-byte forms whose every byte
+// fits the table without a special range (leads 0xC2-0xDF and 0xE1-0xEF).
+// The lead 0xED is taken too, though its second byte has a range of its
+// own: past that range lie the surrogates, which no table covers, so they
+// reach the step all the same. Anything else, and a character the tables
+// lack, is left to the step, as is the last stretch of a buffer.
+//
+// Japanese text mixes the two kinds every few characters, so each round
+// takes what stands at the position: an ASCII run (sixteen bytes at a time
+// where the processor allows: a round stores sixteen but advances only
+// over the leading ones of that kind) or one character, whose one or two
+// bytes are stored at once and counted by what the table gave.
+
+// Both bytes are 0x80-0xBF.
+inline bool both_trailing(uint32_t b2, uint32_t b3) { return ((b2 ^ 0x80) | (b3 ^ 0x80)) < 0x40; }
+
 struct Utf8Bulk {
     static constexpr bool present = true;
     void operator()(const uint8_t*& p, const uint8_t* p_end, uint8_t*& o, const uint8_t* o_end) const {
-        for (;;) {
-            const uint8_t* start = p;
+        // A character never writes more bytes than it reads (one for one,
+        // at most two for two or three), so while p has moved less than
+        // `steps` from where it started, at least four input bytes and two
+        // bytes of room are left; and sixteen of each below `wide_steps`.
+        const uint8_t* const p0 = p;
+        const uint8_t* const o0 = o;
+        const ptrdiff_t steps = std::min(p_end - p0 - 3, o_end - o0 - 1);
+        [[maybe_unused]] const ptrdiff_t wide_steps = std::min(p_end - p0 - 15, o_end - o0 - 15);
+        while (p - p0 < steps) {
+            uint32_t b1 = p[0];
+            if (b1 - 1 < 0x7F) {
 #if ZEMU_SSE2
-            while (p_end - p >= 16 && o_end - o >= 16) {
-                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
-                unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(v)) |
-                                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
-                unsigned taken = stop ? static_cast<unsigned>(__builtin_ctz(stop)) : 16;
-                p += taken;
-                o += taken;
-                if (stop) break;
-            }
-#endif
-            while (p_end - p >= 3 && o_end - o >= 2) {
-                uint32_t b1 = p[0], b2 = p[1], b3 = p[2];
-                uint32_t cp;
-                int len;
-                if (b1 - 1 < 0x7F) {
-                    *o++ = static_cast<uint8_t>(b1);
-                    ++p;
+                if (p - p0 < wide_steps) {
+                    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+                    unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(v)) |
+                                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+                    unsigned taken = stop ? static_cast<unsigned>(__builtin_ctz(stop)) : 16;
+                    p += taken;
+                    o += taken;
                     continue;
                 }
-                if ((b2 & 0xC0) != 0x80) break;
-                if (b1 - 0xC2 <= 0xDF - 0xC2) {
-                    cp = ((b1 & 0x1F) << 6) | (b2 & 0x3F);
-                    len = 2;
-                } else if (b1 - 0xE1 <= 0xEF - 0xE1 && b1 != 0xED && (b3 & 0xC0) == 0x80) {
-                    cp = ((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
-                    len = 3;
-                } else {
-                    break;
-                }
-                SjisValue v = unicode_to_sjis(cp);
-                if (v == 0) break;
-                *o++ = static_cast<uint8_t>(v);
-                if (v >> 8) *o++ = static_cast<uint8_t>(v >> 8);
-                p += len;
+#endif
+                *o++ = static_cast<uint8_t>(b1);
+                ++p;
+                continue;
             }
-            if (p == start) return;
+            uint32_t b2 = p[1], b3 = p[2];
+            uint32_t cp;
+            int len;
+            if (b1 - 0xE1 <= 0xEF - 0xE1 && both_trailing(b2, b3)) {
+                cp = ((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+                len = 3;
+            } else if (b1 - 0xC2 <= 0xDF - 0xC2 && (b2 & 0xC0) == 0x80) {
+                cp = ((b1 & 0x1F) << 6) | (b2 & 0x3F);
+                len = 2;
+            } else {
+                return;
+            }
+            SjisValue v = unicode_to_sjis(cp);
+            if (v == 0) return;
+            p += len;
+            o[0] = static_cast<uint8_t>(v);
+            o[1] = static_cast<uint8_t>(v >> 8);
+            o += v >> 8 ? 2 : 1;
         }
     }
 };
