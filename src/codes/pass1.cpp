@@ -378,6 +378,34 @@ constexpr std::array<Utf8Lead, 256> UTF8_LEADS = [] {
 // Both bytes are 0x80-0xBF.
 inline bool both_trailing(uint32_t b2, uint32_t b3) { return ((b2 ^ 0x80) | (b3 ^ 0x80)) < 0x40; }
 
+// Eight bytes as one number, the first in the lowest bits.
+inline uint64_t load_le64(const uint8_t* p) {
+    uint64_t w = 0;
+    for (int i = 7; i >= 0; --i) w = (w << 8) | p[i];
+    return w;
+}
+
+// Runs of three-byte forms are the commonest shape of Japanese text, so
+// two of them are taken at once from eight bytes when both are leads
+// 0xE1-0xEF each followed by two trailing bytes and both have a character
+// in the tables. Needs eight bytes at p and four of room at o.
+inline bool put_two_three_byte_forms(const uint8_t*& p, uint8_t*& o) {
+    uint64_t w = load_le64(p);
+    if ((w & 0xC0C0F0C0C0F0ull) != 0x8080E08080E0ull || (w & 0x0F) == 0 || (w & 0x0F000000) == 0) return false;
+    uint32_t cp1 = static_cast<uint32_t>(((w & 0x0F) << 12) | ((w >> 2) & 0xFC0) | ((w >> 16) & 0x3F));
+    uint32_t cp2 = static_cast<uint32_t>(((w >> 12) & 0xF000) | ((w >> 26) & 0xFC0) | ((w >> 40) & 0x3F));
+    SjisValue v1 = unicode_to_sjis(cp1), v2 = unicode_to_sjis(cp2);
+    if (v1 == 0 || v2 == 0) return false;
+    o[0] = static_cast<uint8_t>(v1);
+    o[1] = static_cast<uint8_t>(v1 >> 8);
+    o += v1 >> 8 ? 2 : 1;
+    o[0] = static_cast<uint8_t>(v2);
+    o[1] = static_cast<uint8_t>(v2 >> 8);
+    o += v2 >> 8 ? 2 : 1;
+    p += 6;
+    return true;
+}
+
 struct Utf8Bulk {
     static constexpr bool present = true;
     void operator()(const uint8_t*& p, const uint8_t* p_end, uint8_t*& o, const uint8_t* o_end) const {
@@ -389,6 +417,7 @@ struct Utf8Bulk {
         const uint8_t* const o0 = o;
         const ptrdiff_t steps = std::min(p_end - p0 - 3, o_end - o0 - 1);
         [[maybe_unused]] const ptrdiff_t wide_steps = std::min(p_end - p0 - 15, o_end - o0 - 15);
+        const ptrdiff_t pair_steps = std::min(p_end - p0 - 7, o_end - o0 - 3);  // eight bytes in, four of room
         while (p - p0 < steps) {
             uint32_t b1 = p[0];
             if (b1 - 1 < 0x7F) {
@@ -408,6 +437,7 @@ struct Utf8Bulk {
                 ++p;
                 continue;
             }
+            if (p - p0 < pair_steps && put_two_three_byte_forms(p, o)) continue;
             uint32_t b2 = p[1], b3 = p[2];
             uint32_t cp;
             int len;
