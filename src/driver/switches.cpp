@@ -78,6 +78,18 @@ bool set_input_code(char value) {
     return true;
 }
 
+// The output code: Shift_JIS as laid out, or one of the codes it can be
+// written in.
+bool set_output_code(char value) {
+    switch (value) {
+    case 's': case 'S': options.output_code = CODE_SJIS; return true;
+    case 'e': case 'E': options.output_code = CODE_EUC; return true;
+    case 'j': case 'J': options.output_code = CODE_JIS; return true;
+    case '8': options.output_code = CODE_UTF8; return true;
+    default: return false;
+    }
+}
+
 // /G0 to /G3; /G4 with its text is handled by take_image_format.
 bool set_image_replace(char value) {
     if (value == '0') {
@@ -190,6 +202,8 @@ SwitchOutcome apply_switches(const char* text) {
         case 'Q': options.force_wrap = flag_value(value); break;
         case 'A': options.left_align_tables = flag_value(value); break;
         case 'U': accepted = set_link_paths(value); break;
+        case 'K': accepted = set_output_code(value); break;
+        case 'N': options.crlf_line_ends = flag_value(value); break;
         default: break;  // no switch: ignored without a word
         }
         if (!accepted) return SwitchOutcome::REFUSED;

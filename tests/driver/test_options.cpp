@@ -20,7 +20,8 @@ std::string describe(const Options& o) {
       << "/" << o.link_external_only << " C" << o.line_width << " Q" << o.force_wrap << " G"
       << o.image_replace << "/" << o.image_style << "/[" << o.image_format.data() << "] D"
       << o.table_delimiter << " A" << o.left_align_tables << " I" << o.convert_input << "/"
-      << o.input_code << " O" << o.confirm_overwrite << " dir[" << o.work_dir.data() << "]";
+      << o.input_code << " O" << o.confirm_overwrite << " K" << o.output_code << " N" << o.crlf_line_ends
+      << " dir[" << o.work_dir.data() << "]";
     return s.str();
 }
 
@@ -150,6 +151,12 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
          o.image_format = {};
          (letters(254) + "\x81").copy(o.image_format.data(), IMAGE_FORMAT_MAX);
      }},
+    {"output codes in either case", {}, {"/Ke"}, [](Options& o) { o.output_code = CODE_EUC; }},
+    {"/KJ", {}, {"/KJ"}, [](Options& o) { o.output_code = CODE_JIS; }},
+    {"/k8 after ZEMU=/Ke", {"ZEMU=/Ke"}, {"/k8"}, [](Options& o) { o.output_code = CODE_UTF8; }},
+    {"/KS after /Ke", {}, {"/Ke/KS"}, [](Options&) {}},
+    {"/N0 writes LF alone", {}, {"/N0"}, [](Options& o) { o.crlf_line_ends = 0; }},
+    {"only 0 turns CR off", {"ZEMU=/N0"}, {"/Nx"}, [](Options&) {}},
     {"ZEMU /G4 text ends at its next switch", {"ZEMU=/G4<%s>/A1"}, {"/G2"},
      [](Options& o) { o.image_replace = 1; o.image_style = 1; o.image_format = {"<%s>"}; o.left_align_tables = 1; }},
 };
@@ -180,6 +187,7 @@ TEST(OptionStrings, HelpAndRefusedValues) {
         {{}, {"/G9/H"}, R},   {{}, {"/C40", "/d9"}, R},
         {{}, {"/H"}, H},      {{}, {"/h"}, H},      {{}, {"/Hx/G9"}, H}, {{}, {"page.htm", "/S0/H"}, H},
         {{"ZEMU=/H"}, {}, H}, {{"ZEMU=/H"}, {"/G9"}, H}, {{"ZEMU=/C256"}, {"/H"}, R},
+        {{}, {"/K"}, R},      {{}, {"/Ku"}, R},     {{}, {"/Ka"}, R},    {{}, {"/K/S0"}, R},
         {{}, {"/G\x82\xa0"}, R}, {{}, {"/U\x81"}, R}, {{}, {"/C-65280"}, R}, {{}, {"/C0/C300"}, R},
     };
     for (const auto& c : cases) {
