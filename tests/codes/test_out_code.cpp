@@ -110,8 +110,8 @@ TEST(OutCode, RoomCoversTheLargestGrowth) {
     EXPECT_EQ(out_code_convert(st, worst, 4, out), out_code_room(4));
 }
 
-// Every JIS X 0208 code comes back from its EUC-JP form through the input
-// side's arithmetic.
+// Every two-byte character with a JIS code becomes two EUC-JP bytes of
+// rows and cells 1-94, which the input side's arithmetic turns back into it.
 TEST(OutCode, EucIsTheInverseOfTheJisArithmetic) {
     for (int lead = 0x81; lead <= 0xEF; ++lead) {
         if (lead > 0x9F && lead < 0xE0) continue;
@@ -119,6 +119,8 @@ TEST(OutCode, EucIsTheInverseOfTheJisArithmetic) {
             if (second == 0x7F) continue;
             std::string euc = line_in(CODE_EUC, {static_cast<char>(lead), static_cast<char>(second)});
             ASSERT_EQ(euc.size(), 2u);
+            for (char e : euc) ASSERT_TRUE(static_cast<uint8_t>(e) >= 0xA1 && static_cast<uint8_t>(e) <= 0xFE)
+                << std::hex << lead << " " << second;
             uint16_t back = jis_to_sjis(static_cast<uint16_t>(((euc[0] & 0x7F) << 8) | (euc[1] & 0x7F)));
             ASSERT_EQ(back, (lead << 8) | second) << std::hex << lead << " " << second;
         }
