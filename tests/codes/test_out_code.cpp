@@ -15,16 +15,29 @@
 namespace zemu::codes {
 namespace {
 
+// One piece through out_code_convert, into exactly the room it may take,
+// so that the sanitizer sees a store beyond it.
+std::string piece_in(OutCodeState& st, const std::string& sjis, size_t from, size_t n) {
+    std::vector<uint8_t> out(out_code_room(n));
+    size_t k = out_code_convert(st, reinterpret_cast<const uint8_t*>(sjis.data()) + from, n, out.data());
+    EXPECT_LE(k, out.size());
+    return std::string(reinterpret_cast<const char*>(out.data()), k);
+}
+
+std::string end_of(OutCodeState& st) {
+    std::vector<uint8_t> out(OUT_CODE_END_MAX);
+    size_t k = out_code_end(st, out.data());
+    EXPECT_EQ(st.shift, JIS_ASCII);
+    EXPECT_EQ(st.lead, 0);
+    return std::string(reinterpret_cast<const char*>(out.data()), k);
+}
+
 // One line through out_code_convert and out_code_end.
 std::string line_in(CodeKind code, const std::string& sjis) {
     OutCodeState st;
     st.code = code;
-    std::vector<uint8_t> out(out_code_room(sjis.size()) + OUT_CODE_END_MAX);
-    size_t n = out_code_convert(st, reinterpret_cast<const uint8_t*>(sjis.data()), sjis.size(), out.data());
-    n += out_code_end(st, out.data() + n);
-    EXPECT_EQ(st.shift, JIS_ASCII);
-    EXPECT_EQ(st.lead, 0);
-    return std::string(reinterpret_cast<const char*>(out.data()), n);
+    std::string text = piece_in(st, sjis, 0, sjis.size());
+    return text + end_of(st);
 }
 
 const std::string ESC_KANJI = "\x1B$B", ESC_KANA = "\x1B(I", ESC_ASCII = "\x1B(B";
@@ -81,19 +94,16 @@ TEST(OutCode, EachCharacterInEachCode) {
 TEST(OutCode, PiecesGiveWhatTheWholeLineGives) {
     std::string all;
     for (const CodeCase& c : CASES) all += c.sjis;
+    all += std::string(40, 'a') + "\xB1" + std::string(17, 'b') + "\x82\xA0";
     for (CodeKind code : {CODE_UTF8, CODE_EUC, CODE_JIS}) {
         std::string whole = line_in(code, all);
         for (size_t cut = 0; cut <= all.size(); ++cut) {
             OutCodeState st;
             st.code = code;
-            std::vector<uint8_t> out(out_code_room(all.size()) * 2 + OUT_CODE_END_MAX);
-            const uint8_t* in = reinterpret_cast<const uint8_t*>(all.data());
-            size_t n = out_code_convert(st, in, cut, out.data());
-            n += out_code_convert(st, in + cut, 0, out.data() + n);
-            n += out_code_convert(st, in + cut, all.size() - cut, out.data() + n);
-            n += out_code_end(st, out.data() + n);
-            ASSERT_EQ(std::string(reinterpret_cast<const char*>(out.data()), n), whole)
-                << "code " << code << " cut at " << cut;
+            std::string text = piece_in(st, all, 0, cut);
+            text += piece_in(st, all, cut, 0);
+            text += piece_in(st, all, cut, all.size() - cut);
+            ASSERT_EQ(text + end_of(st), whole) << "code " << code << " cut at " << cut;
         }
     }
 }
