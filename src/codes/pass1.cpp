@@ -1,6 +1,8 @@
 #include "codes/pass1.h"
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -117,11 +119,14 @@ inline void put_code_point(Put& put, uint16_t cp) {
 }
 
 // A UTF-16 mark is dropped whatever the code, so that a document saved
-// with one still converts under any /I switch. A UTF-8 mark is not.
-void skip_utf16_mark(Stream& input) {
+// with one still converts under any /I switch. A UTF-8 mark is dropped
+// only when the input is read as UTF-8; in any other code its bytes are
+// text.
+void skip_mark(CodeKind code, Stream& input) {
     int b1 = get_byte(input);
     int b2 = b1 < 0 ? -1 : get_byte(input);
     if ((b1 == 0xFF && b2 == 0xFE) || (b1 == 0xFE && b2 == 0xFF)) return;
+    if (code == CODE_UTF8 && b1 == 0xEF && b2 == 0xBB && get_byte(input) == 0xBF) return;
     platform::rewind(input);
 }
 
@@ -245,20 +250,23 @@ using EucBulk = NoBulk;
 
 // SS3 has no meaning here: 0x8F and the byte after it make an ordinary
 // pair, and a third byte starts the next one.
-void decode_euc(Stream& input, Stream& work1) {
-    run_decoder<2>(input, work1, [](int b, auto& in, auto& put) {
-        if (b < 0x80) {
-            put(static_cast<uint8_t>(b));
-            return true;
-        }
-        int b2 = in.next();
-        if (b2 < 0) return false;
-        if (b == SS2)
-            put(static_cast<uint8_t>(b2));
-        else
-            put_jis_pair(put, b, b2);
+template <typename In, typename Put>
+inline bool euc_step(int b, In& in, Put& put) {
+    if (b < 0x80) {
+        put(static_cast<uint8_t>(b));
         return true;
-    }, EucBulk{});
+    }
+    int b2 = in.next();
+    if (b2 < 0) return false;
+    if (b == SS2)
+        put(static_cast<uint8_t>(b2));
+    else
+        put_jis_pair(put, b, b2);
+    return true;
+}
+
+void decode_euc(Stream& input, Stream& work1) {
+    run_decoder<2>(input, work1, [](int b, auto& in, auto& put) { return euc_step(b, in, put); }, EucBulk{});
 }
 
 // Each 16-bit unit is one code point; surrogate halves are looked up one
@@ -279,35 +287,45 @@ void decode_utf16(Stream& input, Stream& work1) {
 // as new leads.
 constexpr uint16_t NOT_A_LEAD = 0x0100;
 
-void decode_utf8(Stream& input, Stream& work1) {
-    run_decoder<3>(input, work1, [](int b1, auto& in, auto& put) {
-        uint16_t cp;
-        if (b1 < 0x80) {
-            cp = static_cast<uint16_t>(b1);
-        } else if ((b1 & 0xE0) == 0xC0) {
-            int b2 = in.next();
-            if (b2 < 0) return false;
-            cp = static_cast<uint16_t>(((b1 & 0x1F) << 6) | (b2 & 0x3F));
-        } else if ((b1 & 0xF0) == 0xE0) {
-            int b2 = in.next();
-            if (b2 < 0) return false;
-            int b3 = in.next();
-            if (b3 < 0) return false;
-            cp = static_cast<uint16_t>(((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F));
-        } else {
-            cp = NOT_A_LEAD;
-        }
-        put_code_point(put, cp);
-        return true;
-    });
+template <typename In, typename Put>
+inline bool utf8_step(int b1, In& in, Put& put) {
+    uint16_t cp;
+    if (b1 < 0x80) {
+        cp = static_cast<uint16_t>(b1);
+    } else if ((b1 & 0xE0) == 0xC0) {
+        int b2 = in.next();
+        if (b2 < 0) return false;
+        cp = static_cast<uint16_t>(((b1 & 0x1F) << 6) | (b2 & 0x3F));
+    } else if ((b1 & 0xF0) == 0xE0) {
+        int b2 = in.next();
+        if (b2 < 0) return false;
+        int b3 = in.next();
+        if (b3 < 0) return false;
+        cp = static_cast<uint16_t>(((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F));
+    } else {
+        cp = NOT_A_LEAD;
+    }
+    put_code_point(put, cp);
+    return true;
 }
+
+void decode_utf8(Stream& input, Stream& work1) {
+    run_decoder<3>(input, work1, [](int b, auto& in, auto& put) { return utf8_step(b, in, put); });
+}
+
+// Reads a text in memory, which ends where its view ends.
+struct TextReader {
+    const uint8_t* p;
+    const uint8_t* end;
+    int next() { return p < end ? *p++ : -1; }
+};
 
 }  // namespace
 
 void to_sjis(CodeKind code, Stream& input, Stream& work1) {
     platform::rewind(input);
     platform::rewind(work1);
-    skip_utf16_mark(input);
+    skip_mark(code, input);
     switch (code) {
     case CODE_JIS: decode_jis(input, work1); break;
     case CODE_SJIS: copy_sjis(input, work1); break;
@@ -317,6 +335,23 @@ void to_sjis(CodeKind code, Stream& input, Stream& work1) {
     case CODE_UNICODE_BE: decode_utf16<true>(input, work1); break;
     default: break;
     }
+}
+
+size_t text_to_sjis(CodeKind code, std::string_view text, char* out, size_t cap) {
+    const auto* begin = reinterpret_cast<const uint8_t*>(text.data());
+    TextReader in{begin, begin + text.size()};
+    size_t n = 0;
+    auto put = [&](uint8_t b) {
+        if (n < cap) out[n++] = static_cast<char>(b);
+    };
+    for (int b = in.next(); b >= 0; b = in.next()) {
+        bool complete = true;
+        if (code == CODE_EUC) complete = euc_step(b, in, put);
+        else if (code == CODE_UTF8) complete = utf8_step(b, in, put);
+        else put(static_cast<uint8_t>(b));
+        if (!complete) break;
+    }
+    return n;
 }
 
 // Rows pair up into Shift_JIS lead bytes, the odd row taking the lower

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "shared/code_kind.h"
 #include "platform/stream.h"
@@ -9,6 +11,12 @@ namespace zemu::codes {
 // Pass 1: the whole input, in the given code, into work file 1 as
 // Shift_JIS. Rewinds both streams first; closes nothing.
 void to_sjis(CodeKind code, platform::Stream& input, platform::Stream& work1);
+
+// A short text in EUC-JP or UTF-8 (any other code: taken as Shift_JIS)
+// into Shift_JIS, character by character as pass 1 converts a document; a
+// character cut off at the end of the text is dropped. At most cap bytes
+// are written, the rest is passed over; returns how many were written.
+size_t text_to_sjis(CodeKind code, std::string_view text, char* out, size_t cap);
 
 // JIS X 0208 row (high byte) and cell (low byte) to Shift_JIS, first byte
 // in the high byte.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "driver/console.h"
 #include "driver/paths.h"
 #include "platform/files.h"
 
@@ -32,7 +33,7 @@ namespace zemu::platform {
 // out first, so that it is not lost behind the error.
 void io_failure(const char* what, const char* name) {
     std::fflush(stdout);
-    std::fprintf(stderr, "error : %s error -> %s\n", what, name);
+    console_print(stderr, "error : %s error -> %s\n", what, name);
     for (auto& path : work_file_paths)
         if (path[0]) ::unlink(path);
     std::_Exit(1);

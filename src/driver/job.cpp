@@ -50,15 +50,15 @@ void open_work_file(platform::Stream& stream, int slot, const char* path, const 
     OsPath os;
     os_path(path, os);
     if (platform::file_readable(os)) {
-        std::fprintf(stderr, "warning : %s already exists. Overwrite ok? (y/n)", name);
+        console_print(stderr, "warning : %s already exists. Overwrite ok? (y/n)", name);
         int key = wait_for_key("yYnN");
-        std::fprintf(stderr, "%c\n", key);
+        console_print(stderr, "%c\n", key);
         if (key == 'n' || key == 'N') std::exit(1);
         platform::remove_file(os);
     }
     int fd = platform::create_work_file(os);
     if (fd < 0) {
-        std::fprintf(stderr, "error : tempfile open error-> %s\n", name);
+        console_print(stderr, "error : tempfile open error-> %s\n", name);
         std::exit(1);
     }
     platform::attach(stream, fd, platform::StreamMode::RANDOM, name);
@@ -76,13 +76,13 @@ void print_status(const char* input_name, const char* output_name, int code) {
     if (!input_name) return;
     const char* label = code_label(code);
     if (output_name && options.convert_input)
-        std::fprintf(stderr, "converting : %-12s [%s] -> %s\r", input_name, label, output_name);
+        console_print(stderr, "converting : %-12s [%s] -> %s\r", input_name, label, output_name);
     else if (output_name)
-        std::fprintf(stderr, "converting : %-12s -> %s\r", input_name, output_name);
+        console_print(stderr, "converting : %-12s -> %s\r", input_name, output_name);
     else if (options.convert_input)
-        std::fprintf(stderr, "converting : %-12s [%s]\r", input_name, label);
+        console_print(stderr, "converting : %-12s [%s]\r", input_name, label);
     else
-        std::fprintf(stderr, "converting : %-12s\r", input_name);
+        console_print(stderr, "converting : %-12s\r", input_name);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ void convert_file(const char* input_name, const char* output_name) {
             // The run ends here with the work files left in place; work
             // file 1 is to hold the whole document, not what its buffer kept.
             platform::flush(work_file1);
-            std::fprintf(stderr, "error : file not open -> %s\n", output_name);
+            console_print(stderr, "error : file not open -> %s\n", output_name);
             std::exit(1);
         }
         platform::attach(output_stream, fd, platform::StreamMode::APPEND, output_name);
@@ -134,7 +134,7 @@ void convert_file(const char* input_name, const char* output_name) {
     if (output_name) platform::close(output_stream);
     else platform::flush(output_stream);
 
-    if (input_name) std::fputs("converted \n", stderr);
+    if (input_name) console_print(stderr, "converted \n");
 }
 
 }  // namespace zemu

@@ -80,6 +80,33 @@ constexpr TagPattern TAG_PATTERNS[] = {
     {"BR ", 3, TagAction::LINE_BREAK},
     {"DIV ", 4, TagAction::OPEN_DIV},
     {"/DIV ", 5, TagAction::CLOSE_DIV},
+    // The block elements of later HTML act as DIV, attributes included.
+    {"ARTICLE ", 8, TagAction::OPEN_DIV},
+    {"/ARTICLE ", 9, TagAction::CLOSE_DIV},
+    {"ASIDE ", 6, TagAction::OPEN_DIV},
+    {"/ASIDE ", 7, TagAction::CLOSE_DIV},
+    {"DETAILS ", 8, TagAction::OPEN_DIV},
+    {"/DETAILS ", 9, TagAction::CLOSE_DIV},
+    {"DIALOG ", 7, TagAction::OPEN_DIV},
+    {"/DIALOG ", 8, TagAction::CLOSE_DIV},
+    {"FIGCAPTION ", 11, TagAction::OPEN_DIV},
+    {"/FIGCAPTION ", 12, TagAction::CLOSE_DIV},
+    {"FIGURE ", 7, TagAction::OPEN_DIV},
+    {"/FIGURE ", 8, TagAction::CLOSE_DIV},
+    {"FOOTER ", 7, TagAction::OPEN_DIV},
+    {"/FOOTER ", 8, TagAction::CLOSE_DIV},
+    {"HEADER ", 7, TagAction::OPEN_DIV},
+    {"/HEADER ", 8, TagAction::CLOSE_DIV},
+    {"HGROUP ", 7, TagAction::OPEN_DIV},
+    {"/HGROUP ", 8, TagAction::CLOSE_DIV},
+    {"MAIN ", 5, TagAction::OPEN_DIV},
+    {"/MAIN ", 6, TagAction::CLOSE_DIV},
+    {"NAV ", 4, TagAction::OPEN_DIV},
+    {"/NAV ", 5, TagAction::CLOSE_DIV},
+    {"SECTION ", 8, TagAction::OPEN_DIV},
+    {"/SECTION ", 9, TagAction::CLOSE_DIV},
+    {"SUMMARY ", 8, TagAction::OPEN_DIV},
+    {"/SUMMARY ", 9, TagAction::CLOSE_DIV},
     {"BLOCKQUOTE ", 11, TagAction::PARAGRAPH_BREAK},
     {"/BLOCKQUOTE ", 12, TagAction::PARAGRAPH_BREAK},
     {"DL ", 3, TagAction::PARAGRAPH_BREAK},
@@ -157,6 +184,7 @@ constexpr bool lengths_agree() {
     return true;
 }
 static_assert(lengths_agree(), "a compared length differs from its pattern");
+static_assert(PATTERN_COUNT < 256, "rows are counted in bytes");
 
 // The same comparison eight bytes at a time: the tag's first sixteen
 // bytes are folded once (A-Z to a-z, every other byte as it is) and each
@@ -265,10 +293,28 @@ bool matches(const char* tag, const char* pattern, int n) {
     return true;
 }
 
+namespace {
+
+bool is_name_byte(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The empty-element form of XHTML: a "/" right after the tag's name
+// (<br/>, <hr/>) stands where a blank would, so <br/> acts as <br>. A "/"
+// anywhere else, as in <br /> or inside a value, is left alone.
+void open_empty_element(char* tag) {
+    int i = 0;
+    while (is_name_byte(tag[i])) ++i;
+    if (i > 0 && tag[i] == '/') tag[i] = ' ';
+}
+
+}  // namespace
+
 // Under /M only what stands between the HTML tag and its closing tag is
 // converted: the closing tag moves work file 1 to its end, which ends
 // pass 2 even if another HTML tag would follow.
 void handle_tag(char* tag) {
+    open_empty_element(tag);
     if (options.html_only) {
         if (matches(tag, "HTML ", 5)) {
             rs.doc_gate = 1;

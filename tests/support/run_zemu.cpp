@@ -43,11 +43,10 @@ std::string convert(const std::string& bytes, const char* to, const char* from) 
     size_t in_left = bytes.size();
     char* o = out.data();
     size_t out_left = out.size();
-    if (iconv(cd, &in, &in_left, &o, &out_left) == static_cast<size_t>(-1)) {
-        iconv_close(cd);
-        throw std::runtime_error("iconv: " + bytes);
-    }
+    size_t done = iconv(cd, &in, &in_left, &o, &out_left);
+    if (done != static_cast<size_t>(-1)) done = iconv(cd, nullptr, nullptr, &o, &out_left);  // a JIS text's closing escape
     iconv_close(cd);
+    if (done == static_cast<size_t>(-1)) throw std::runtime_error(std::string("iconv to ") + to + ": " + bytes);
     out.resize(out.size() - out_left);
     return out;
 }
@@ -55,7 +54,9 @@ std::string convert(const std::string& bytes, const char* to, const char* from) 
 }  // namespace
 
 std::string sjis(const std::string& utf8_text) { return convert(utf8_text, "CP932", "UTF-8"); }
+std::string recode(const std::string& utf8_text, const char* to) { return convert(utf8_text, to, "UTF-8"); }
 std::string utf8(const std::string& sjis_bytes) { return convert(sjis_bytes, "UTF-8", "CP932"); }
+std::string euc_jp(const std::string& sjis_bytes) { return convert(sjis_bytes, "EUC-JP-MS", "CP932"); }
 
 RunResult run_zemu(const RunSpec& job) {
     int err_pipe[2], out_pipe[2] = {-1, -1}, in_pipe[2] = {-1, -1};
@@ -128,6 +129,10 @@ RunResult run_zemu(const RunSpec& job) {
         close(in_fd);
         in_fd = -1;
     }
+
+    // The terminal keeps what is typed until the program reads it.
+    if (master >= 0 && !job.typed.empty() && write(master, job.typed.data(), job.typed.size()) < 0)
+        throw std::runtime_error("typing");
 
     RunResult r;
     std::string tty;
