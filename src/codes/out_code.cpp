@@ -173,71 +173,80 @@ struct JisOut {
     }
 };
 
-// A run of ASCII bytes from i, copied sixteen at a time where the
+// A run of ASCII bytes from p, copied sixteen at a time where the
 // processor allows; returns where the run ends.
 template <typename Code>
-size_t ascii_run(OutCodeState& st, const uint8_t* in, size_t i, size_t n, uint8_t*& o) {
+const uint8_t* ascii_run(OutCodeState& st, const uint8_t* p, const uint8_t* end, uint8_t*& o) {
     o = Code::enter_ascii(st, o);
 #if defined(__SSE2__)
-    while (n - i >= 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
         unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
         unsigned k = high ? static_cast<unsigned>(__builtin_ctz(high)) : 16;
         o += k;
-        i += k;
-        if (high) return i;
+        p += k;
+        if (high) return p;
     }
 #endif
-    while (i < n && in[i] < 0x80) *o++ = in[i++];
-    return i;
+    while (p < end && *p < 0x80) *o++ = *p++;
+    return p;
 }
 
-// One pass over a piece, by Shift_JIS characters: each two bytes are
+// One pass over a piece, by Shift_JIS characters. Each two bytes are
 // looked up as a pair first, which is what most of a Japanese line is; a
-// lone blank between them stays in the loop, and longer ASCII runs go
-// sixteen bytes at a time. Some stores write beyond the bytes they count
-// (four for fewer packed bytes, sixteen for a shorter ASCII run), never
-// beyond the room: before a byte is taken, the output holds at most four
-// bytes for every byte taken before it and one more, so the four bytes of
-// room that each byte brings cover its store, and a sixteen-byte store is
-// made only with sixteen bytes still to be taken. A waiting lead that
-// turns out to stand alone adds its "?" to the first byte of a piece,
-// which is then ASCII, and its pair, when it has one, is written exactly.
+// lone blank between pairs stays in the loop, and longer ASCII runs go
+// sixteen bytes at a time. Japanese text changes between kana, kanji and
+// ASCII too often for a chain of tests to be predicted, so a character
+// costs one lookup.
+//
+// Some stores write beyond the bytes they count (four for fewer packed
+// bytes, sixteen for a shorter ASCII run), never beyond the room: before a
+// byte is taken, the output holds at most four bytes for every byte taken
+// before it and one more, so the four bytes of room that each byte brings
+// cover its store, and a sixteen-byte store is made only with sixteen
+// bytes still to be taken. A waiting lead that turns out to stand alone
+// adds its "?" to the first byte of a piece, which is then ASCII; its pair,
+// when it has one, is written exactly.
 template <typename Code>
 size_t convert_with(OutCodeState& st, const CodeTable& t, const uint8_t* in, size_t n, uint8_t* out) {
+    if (n == 0) return 0;
     uint8_t* o = out;
-    size_t i = 0;
-    if (st.lead && n > 0) {
-        Packed e = t.pairs[st.lead << 8 | in[0]];
+    const uint8_t* p = in;
+    const uint8_t* end = in + n;
+    if (st.lead) {
+        Packed e = t.pairs[st.lead << 8 | p[0]];
         if (e) {
             o = Code::pair_exact(st, o, e);
-            i = 1;
+            ++p;
         } else {
             o = Code::ascii(st, o, '?');
         }
         st.lead = 0;
     }
-    while (i + 1 < n) {
-        uint8_t b = in[i];
-        Packed e = t.pairs[b << 8 | in[i + 1]];
+    const uint8_t* last = end - 1;  // where a character has no byte after it
+    while (p < last) {
+        uint16_t w;
+        std::memcpy(&w, p, 2);
+        if constexpr (std::endian::native == std::endian::little) w = static_cast<uint16_t>(w << 8 | w >> 8);
+        Packed e = t.pairs[w];
+        uint8_t b = p[0];
         if (e) {
             o = Code::pair(st, o, e);
-            i += 2;
+            p += 2;
         } else if (b >= 0x80) {
             o = Code::single(st, o, b, t.singles[b]);
-            ++i;
-        } else if (in[i + 1] >= 0x80) {
-            // One ASCII byte between other characters, such as a blank.
+            ++p;
+        } else if (p[1] >= 0x80) {
             o = Code::ascii(st, o, b);
-            ++i;
+            ++p;
         } else {
-            i = ascii_run<Code>(st, in, i, n, o);
+            p = ascii_run<Code>(st, p, end, o);
         }
     }
-    if (i + 1 == n) {
+    if (p == last) {
         // The last byte: a lead waits for the next piece.
-        uint8_t b = in[i];
+        uint8_t b = *p;
         if (b < 0x80) o = Code::ascii(st, o, b);
         else if (is_sjis_lead(b)) st.lead = b;
         else o = Code::single(st, o, b, t.singles[b]);
