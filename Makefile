@@ -61,4 +61,4 @@ soak:
 	./tools/soak.sh
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz build-bench
+	rm -rf $(BUILD) build-asan build-scalar build-fuzz build-bench

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codes/code_bytes.h"
+#include "shared/sjis.h"
+
 namespace zemu::codes {
 
 namespace {
@@ -17,14 +20,6 @@ constexpr uint32_t META_LIMIT = 10240;
 
 std::array<uint8_t, SAMPLE_LIMIT + 1> sample;
 
-constexpr uint8_t ESC = 0x1B;
-constexpr uint8_t SHIFT_OUT = 0x0E;
-constexpr uint8_t SHIFT_IN = 0x0F;
-constexpr uint8_t SS2 = 0x8E;
-constexpr uint8_t SS3 = 0x8F;
-
-inline uint8_t fold(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + 0x20) : b; }
-
 inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // A declared name ends at a quote of either kind, a blank, ";" (more
@@ -36,7 +31,7 @@ inline bool ends_name(char c) { return is_blank(c) || c == '"' || c == '\'' || c
 bool word_at(std::string_view text, size_t at, std::string_view word) {
     if (text.size() - at < word.size()) return false;
     for (size_t i = 0; i < word.size(); ++i)
-        if (fold(static_cast<uint8_t>(text[at + i])) != static_cast<uint8_t>(word[i])) return false;
+        if (fold_case(text[at + i]) != word[i]) return false;
     return true;
 }
 

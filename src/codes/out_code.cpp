@@ -4,11 +4,9 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "codes/code_bytes.h"
 #include "codes/sjis_unicode_tables.h"
+#include "shared/simd.h"
 #include "shared/sjis.h"
 
 namespace zemu::codes {
@@ -81,7 +79,7 @@ Packed single_in(CodeKind code, uint8_t b) {
     if (b < 0x80) return pack(b, 0, 0, 1);
     if (!is_half_kana(b)) return pack('?', 0, 0, 1);
     if (code == CODE_UTF8) return pack_utf8(0xFF61u + b - 0xA1);
-    if (code == CODE_EUC) return pack(0x8E, b, 0, 2);
+    if (code == CODE_EUC) return pack(SS2, b, 0, 2);
     return pack(b - 0x80u, 0, 0, 1);
 }
 
@@ -151,7 +149,7 @@ struct JisOut {
     static uint8_t* shift_to(OutCodeState& st, uint8_t* o, uint8_t shift) {
         if (st.shift == shift) return o;
         st.shift = shift;
-        o[0] = 0x1B;
+        o[0] = ESC;
         o[1] = shift == JIS_KANJI ? '$' : '(';
         o[2] = shift == JIS_KANA ? 'I' : 'B';
         return o + 3;
@@ -178,7 +176,7 @@ struct JisOut {
 template <typename Code>
 const uint8_t* ascii_run(OutCodeState& st, const uint8_t* p, const uint8_t* end, uint8_t*& o) {
     o = Code::enter_ascii(st, o);
-#if defined(__SSE2__)
+#if ZEMU_SSE2
     while (end - p >= 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);

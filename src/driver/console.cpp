@@ -183,4 +183,9 @@ void print_banner() {
                   "Zemu", "1.71");
 }
 
+void finish(int status) {
+    std::fflush(stdout);
+    std::exit(status);
+}
+
 }  // namespace zemu

@@ -44,4 +44,7 @@ int wait_for_key(const char* accepted);
 
 void print_banner();
 
+// Ends the run with the status, after what standard output holds has gone out.
+[[noreturn]] void finish(int status);
+
 }  // namespace zemu

@@ -27,11 +27,6 @@ constexpr char ALREADY_EXISTS[] =
 
 char output_path[PATH_LIMIT + 1];
 
-[[noreturn]] void finish(int status) {
-    std::fflush(stdout);
-    std::exit(status);
-}
-
 // False when the user chose to skip this file.
 bool may_overwrite() {
     OsPath os;

@@ -7,6 +7,7 @@
 
 #include "codes/pass1.h"
 #include "driver/console.h"
+#include "shared/sjis.h"
 
 namespace zemu {
 
@@ -17,7 +18,6 @@ namespace {
 constexpr int16_t WIDTH_MIN = 1;
 constexpr int16_t WIDTH_MAX = 255;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Flag switches: only "0" turns them off; any other character, the end of
 // the string or the "/" of the next switch turns them on.
@@ -144,7 +144,7 @@ bool set_link_paths(char value) {
 // "TEMP=", "TMP="), letters compared in either case; nullptr otherwise.
 const char* env_value(const char* entry, const char* name) {
     for (; *name; ++entry, ++name)
-        if (upper(*entry) != *name) return nullptr;
+        if (fold_case(*entry) != fold_case(*name)) return nullptr;
     return entry;
 }
 
@@ -160,11 +160,6 @@ void set_work_dir(const char* value) {
     const char* sep = console_find_last(value, '\\');
     if (!sep || sep != value + len - 1) options.work_dir[len++] = '\\';
     options.work_dir[len] = '\0';
-}
-
-[[noreturn]] void finish(int status) {
-    std::fflush(stdout);
-    std::exit(status);
 }
 
 // Help asked for is an answer, on standard output; a refused value is an
@@ -193,27 +188,27 @@ SwitchOutcome apply_switches(const char* text) {
         const char* resume = letter;
         char value = letter[1];
         bool accepted = true;
-        switch (upper(*letter)) {
-        case 'H': return SwitchOutcome::HELP;
-        case 'T': options.insert_title = flag_value(value); break;
-        case 'C': accepted = set_line_width(letter + 1); break;
-        case 'I': accepted = set_input_code(value); break;
-        case 'S': options.strip_spaces = flag_value(value); break;
-        case 'L': options.trim_lines = flag_value(value); break;
-        case 'M': options.html_only = flag_value(value); break;
-        case 'E': options.strip_eof = flag_value(value); break;
-        case 'F': options.final_newline = flag_value(value); break;
-        case 'O': options.confirm_overwrite = flag_value(value); break;
-        case 'G':
+        switch (fold_case(*letter)) {
+        case 'h': return SwitchOutcome::HELP;
+        case 't': options.insert_title = flag_value(value); break;
+        case 'c': accepted = set_line_width(letter + 1); break;
+        case 'i': accepted = set_input_code(value); break;
+        case 's': options.strip_spaces = flag_value(value); break;
+        case 'l': options.trim_lines = flag_value(value); break;
+        case 'm': options.html_only = flag_value(value); break;
+        case 'e': options.strip_eof = flag_value(value); break;
+        case 'f': options.final_newline = flag_value(value); break;
+        case 'o': options.confirm_overwrite = flag_value(value); break;
+        case 'g':
             if (value == '4') resume = take_image_format(letter + 2);
             else accepted = set_image_replace(value);
             break;
-        case 'D': accepted = set_table_delimiter(value); break;
-        case 'Q': options.force_wrap = flag_value(value); break;
-        case 'A': options.left_align_tables = flag_value(value); break;
-        case 'U': accepted = set_link_paths(value); break;
-        case 'K': accepted = set_output_code(value); break;
-        case 'N': options.crlf_line_ends = flag_value(value); break;
+        case 'd': accepted = set_table_delimiter(value); break;
+        case 'q': options.force_wrap = flag_value(value); break;
+        case 'a': options.left_align_tables = flag_value(value); break;
+        case 'u': accepted = set_link_paths(value); break;
+        case 'k': accepted = set_output_code(value); break;
+        case 'n': options.crlf_line_ends = flag_value(value); break;
         default: return SwitchOutcome::REFUSED;  // a typo such as /W40 is no switch
         }
         if (!accepted) return SwitchOutcome::REFUSED;
@@ -245,8 +240,6 @@ SwitchOutcome apply_settings(const Arguments& args, char** envp) {
     }
     return SwitchOutcome::APPLIED;
 }
-
-void parse_switches(const char* text) { act_on(apply_switches(text)); }
 
 void load_settings(const Arguments& args, char** envp) { act_on(apply_settings(args, envp)); }
 

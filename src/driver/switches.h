@@ -12,13 +12,9 @@ namespace zemu {
 // refused value (the help text on standard error, status 1).
 void load_settings(const Arguments& args, char** envp);
 
-// Applies every switch of one option string, left to right. Ends the
-// program like load_settings for /H and for a refused value.
-void parse_switches(const char* text);
-
 // How reading switches ended: every switch applied, the help switch met,
 // or a value refused. The readers below stop at the first HELP or REFUSED
-// and leave ending the program to load_settings and parse_switches.
+// and leave ending the program to load_settings.
 enum class SwitchOutcome { APPLIED, HELP, REFUSED };
 SwitchOutcome apply_switches(const char* text);
 SwitchOutcome apply_settings(const Arguments& args, char** envp);

@@ -9,6 +9,7 @@
 #include "render/tag_actions.h"
 #include "render/writer.h"
 #include "shared/options.h"
+#include "shared/sjis.h"
 #include "shared/streams.h"
 
 namespace zemu::render {
@@ -144,8 +145,6 @@ constexpr TagPattern TAG_PATTERNS[] = {
 
 constexpr int PATTERN_COUNT = sizeof TAG_PATTERNS / sizeof TAG_PATTERNS[0];
 
-constexpr uint8_t fold(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + 32) : b; }
-
 // Which rows a tag text can match is fixed by its first byte, and for a
 // closing tag by its second: rows are grouped by that key, keeping their
 // order, so a lookup compares only the rows that can match and still
@@ -154,8 +153,8 @@ constexpr int KEY_COUNT = 512;
 
 constexpr int pattern_key(const char* text) {
     uint8_t b0 = static_cast<uint8_t>(text[0]);
-    if (b0 != '/') return fold(b0);
-    return 256 + fold(static_cast<uint8_t>(text[1]));
+    if (b0 != '/') return fold_case(b0);
+    return 256 + fold_case(static_cast<uint8_t>(text[1]));
 }
 
 struct PatternIndex {
@@ -187,19 +186,36 @@ static_assert(lengths_agree(), "a compared length differs from its pattern");
 static_assert(PATTERN_COUNT < 256, "rows are counted in bytes");
 
 // The same comparison eight bytes at a time: the tag's first sixteen
-// bytes are folded once (A-Z to a-z, every other byte as it is) and each
-// pattern, folded and masked to its length, is compared word by word. A
-// tag text shorter than a pattern differs at its zero byte, which lies
-// inside the pattern's length.
+// bytes are folded once and each pattern, folded and masked to its length,
+// is compared word by word. A tag text shorter than a pattern differs at
+// its zero byte, which lies inside the pattern's length.
+//
+// fold_word is fold_case on the eight bytes of a word at once: no sum
+// carries from one byte into the next, so each byte is folded alone.
 constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
 
-inline uint64_t fold_word(uint64_t w) {
+constexpr uint64_t fold_word(uint64_t w) {
     uint64_t low7 = w & ~HIGH_BITS;
     uint64_t from_a = low7 + 0x3F3F3F3F3F3F3F3Full;  // high bit set from 'A' on
     uint64_t past_z = low7 + 0x2525252525252525ull;  // high bit set past 'Z'
     uint64_t upper = from_a & ~past_z & ~w & HIGH_BITS;
     return w | (upper >> 2);
 }
+
+// Every byte value, at every place in the word, beside other values.
+constexpr bool fold_word_is_fold_case() {
+    for (int b = 0; b < 256; ++b) {
+        uint64_t w = 0, folded = 0;
+        for (int i = 0; i < 8; ++i) {
+            uint8_t byte = static_cast<uint8_t>(b + 37 * i);
+            w |= uint64_t{byte} << (8 * i);
+            folded |= uint64_t{fold_case(byte)} << (8 * i);
+        }
+        if (fold_word(w) != folded) return false;
+    }
+    return true;
+}
+static_assert(fold_word_is_fold_case(), "the word fold differs from fold_case");
 
 constexpr int byte_shift(int i) { return std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i; }
 
@@ -213,7 +229,7 @@ constexpr std::array<PatternWords, PATTERN_COUNT> build_pattern_words() {
     for (int r = 0; r < PATTERN_COUNT; ++r) {
         const TagPattern& p = TAG_PATTERNS[r];
         for (int i = 0; i < p.length; ++i) {
-            uint64_t b = fold(static_cast<uint8_t>(p.text[i]));
+            uint64_t b = fold_case(static_cast<uint8_t>(p.text[i]));
             words[r].text[i / 8] |= b << byte_shift(i % 8);
             words[r].mask[i / 8] |= uint64_t{0xFF} << byte_shift(i % 8);
         }
@@ -268,9 +284,9 @@ void run_action(TagAction action, char* tag) {
     case TagAction::OPEN_HEADING: open_heading(tag); break;
     case TagAction::CLOSE_HEADING: close_heading(); break;
     case TagAction::TITLE: title(); break;
-    case TagAction::STYLE: skip_to_closing("</STYLE", false); break;
-    case TagAction::SCRIPT: skip_to_closing("</SCRIPT", false); break;
-    case TagAction::APPLET: skip_to_closing("</APPLET", false); break;
+    case TagAction::STYLE: skip_to_closing("</STYLE", nullptr); break;
+    case TagAction::SCRIPT: skip_to_closing("</SCRIPT", nullptr); break;
+    case TagAction::APPLET: skip_to_closing("</APPLET", nullptr); break;
     case TagAction::RULE: rule(tag); break;
     case TagAction::TABLE_ROW: table_row(); break;
     case TagAction::TABLE_CELL: table_cell(); break;
@@ -289,7 +305,7 @@ void run_action(TagAction action, char* tag) {
 // differs from the pattern's byte there.
 bool matches(const char* tag, const char* pattern, int n) {
     for (int i = 0; i < n; ++i)
-        if (fold(static_cast<uint8_t>(tag[i])) != fold(static_cast<uint8_t>(pattern[i]))) return false;
+        if (fold_case(tag[i]) != fold_case(pattern[i])) return false;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "driver/console.h"
 #include "driver/switches.h"
 #include "support/run_zemu.h"
+#include "support/switch_table.h"
 
 namespace zemu {
 namespace {
@@ -171,12 +172,12 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
 };
 
 TEST(OptionStrings, SettingsFromEnvironmentAndArguments) {
-    for (const auto& c : SETTINGS_CASES) {
+    test::run_switch_table(SETTINGS_CASES, [](const SettingsCase& c) {
         EXPECT_EQ(settle(c.env, c.args), SwitchOutcome::APPLIED) << c.name;
         Options expected{};
         c.expect(expected);
         EXPECT_EQ(describe(options), describe(expected)) << c.name;
-    }
+    });
     options = Options{};
 }
 
@@ -205,12 +206,7 @@ TEST(OptionStrings, HelpAndRefusedValues) {
         {{}, {"--help"}, H},  {{}, {"-h"}, H},      {{}, {"--help", "/G9"}, H}, {{}, {"/G9", "-h"}, R},
         {{"ZEMU=/G9"}, {"--help"}, R}, {{}, {"--", "--help"}, SwitchOutcome::APPLIED},
     };
-    for (const auto& c : cases) {
-        std::string shown;
-        for (const auto& e : c.env) shown += e + " ";
-        for (const auto& a : c.args) shown += a + " ";
-        EXPECT_EQ(settle(c.env, c.args), c.outcome) << shown;
-    }
+    test::run_switch_table(cases, [](const EndCase& c) { EXPECT_EQ(settle(c.env, c.args), c.outcome); });
     options = Options{};
 }
 
@@ -237,7 +233,8 @@ TEST(OptionStrings, TypedInTheConsoleCode) {
         {"EUC-JP half-width katakana", CONSOLE_EUC, "/G4\x8e\xb6/D1", test::sjis("ｶ"), 1},
         {"cut after the conversion", CONSOLE_UTF8, "/G4" + many_a + "/D1",
          test::sjis(many_a).substr(0, IMAGE_FORMAT_MAX), 1},
-        {"a character cut off by the slash", CONSOLE_UTF8, "/G4x\xe3\x83/D2", "x", 2},
+        {"a character cut off by the slash", CONSOLE_UTF8, "/G4x\xe3\x83/D2", "x?", 2},
+        {"a broken sequence before text", CONSOLE_UTF8, "/G4\xe3<%s>/D2", "?<%s>", 2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(settle({"ZEMU=" + c.zemu}, {}, c.console), SwitchOutcome::APPLIED) << c.name;

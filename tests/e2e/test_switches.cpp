@@ -10,6 +10,7 @@
 
 #include "support/help_text.h"
 #include "support/run_zemu.h"
+#include "support/switch_table.h"
 
 namespace zemu {
 namespace {
@@ -82,24 +83,19 @@ TEST_F(SwitchRuns, HelpTextAndItsStatuses) {
         {{"ZEMU=/X1"}, {}, In::FILE, 1},
     };
     write_file(dir.file("page.htm"), "text\n");
-    for (const auto& c : cases) {
-        std::string shown;
-        for (const auto& e : c.env) shown += e + " ";
-        for (const auto& a : c.args) shown += a + " ";
-        RunSpec s = job();
-        s.env.insert(s.env.end(), c.env.begin(), c.env.end());
-        s.args = c.args;
+    run_switch_table(cases, [this](const HelpCase& c) {
+        RunSpec s = with_switches(job(), c);
         s.in = c.in;
         s.input = dir.file("page.htm");
         s.out = Out::PIPE;
         RunResult r = run_zemu(s);
-        EXPECT_EQ(r.status, c.status) << shown;
-        EXPECT_EQ(r.err.rfind(BANNER_START, 0), 0u) << shown << r.err;
-        EXPECT_EQ(r.out, c.status == 0 ? help_text() : "") << shown;
-        EXPECT_EQ(after_banner(r.err), c.status == 0 ? "" : help_text()) << shown;
-        EXPECT_FALSE(file_exists(dir.file("page.txt"))) << shown;
-        EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1"))) << shown;
-    }
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.rfind(BANNER_START, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, c.status == 0 ? help_text() : "");
+        EXPECT_EQ(after_banner(r.err), c.status == 0 ? "" : help_text());
+        EXPECT_FALSE(file_exists(dir.file("page.txt")));
+        EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
+    });
 }
 
 TEST_F(SwitchRuns, TempNamesTheWorkFileDirectory) {
@@ -146,40 +142,38 @@ TEST_F(SwitchRuns, SwitchesReachThePasses) {
         {{}, {"/Q", "/C5"}, "abcdefghijkl", "abcde\r\nfghij\r\nkl\r\n"},
         {{}, {"/Q/C5/Q0"}, "abcdefghijkl", "abcdefghijkl\r\n"},
     };
-    for (const auto& c : cases) {
-        std::string shown;
-        for (const auto& e : c.env) shown += e + " ";
-        for (const auto& a : c.args) shown += a + " ";
-        RunSpec s = job();
-        s.env.insert(s.env.end(), c.env.begin(), c.env.end());
-        s.args = c.args;
+    run_switch_table(cases, [this](const FilterCase& c) {
+        RunSpec s = with_switches(job(), c);
         s.in = In::PIPE;
         s.input = c.input;
         s.out = Out::PIPE;
         RunResult r = run_zemu(s);
-        EXPECT_EQ(r.status, 0) << shown << r.err;
-        EXPECT_EQ(r.out, c.text) << shown;
-    }
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.text);
+    });
 }
 
 // /I reaches the choice of code and the status line; a switch after the
 // file name applies to it too.
 TEST_F(SwitchRuns, InputCodeSwitchInTheStatusLine) {
     write_file(dir.file("page.htm"), "text\n");
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/Ie", "converting : page.htm     [  EUC  ]\r"},
-        {"/I8", "converting : page.htm     [ UTF-8 ]\r"},
-        {"/Ip", "converting : page.htm    \r"},
+    struct StatusCase {
+        std::vector<std::string> env, args;
+        std::string status_line;
     };
-    for (const auto& [sw, status_line] : cases) {
-        RunSpec s = job();
-        s.args = {"page.htm", sw};
+    const std::vector<StatusCase> cases = {
+        {{}, {"page.htm", "/Ie"}, "converting : page.htm     [  EUC  ]\r"},
+        {{}, {"page.htm", "/I8"}, "converting : page.htm     [ UTF-8 ]\r"},
+        {{}, {"page.htm", "/Ip"}, "converting : page.htm    \r"},
+    };
+    run_switch_table(cases, [this](const StatusCase& c) {
+        RunSpec s = with_switches(job(), c);
         s.out = Out::PIPE;
         RunResult r = run_zemu(s);
-        EXPECT_EQ(r.status, 0) << sw;
-        EXPECT_NE(r.err.find(status_line), std::string::npos) << sw << r.err;
-        EXPECT_EQ(r.out, "text\r\n") << sw;
-    }
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.err.find(c.status_line), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "text\r\n");
+    });
 }
 
 TEST_F(SwitchRuns, OverwriteWithoutAskingUnderO0) {
