@@ -60,8 +60,8 @@ Packed pack_utf8(uint32_t cp) {
 // of the lead bytes are ever written; the rest of the pair table stays
 // untouched zero pages.
 struct CodeTable {
-    std::array<Packed, 65536> pairs;
-    std::array<Packed, 256> singles;
+    std::array<Packed, 65536> pairs;  // by lead << 8 | second byte; 0 for no two-byte character
+    std::array<Packed, 256> singles;  // by the byte: itself, a half-width katakana, or "?"
 };
 
 Packed pair_in(CodeKind code, uint8_t lead, uint8_t second) {
