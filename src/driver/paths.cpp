@@ -1,6 +1,7 @@
 #include "driver/paths.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "shared/sjis.h"
 
@@ -24,6 +25,17 @@ bool to_os_path(const char* name, char* out, size_t cap) {
 
 const char* os_path(const char* name, OsPath& out) {
     if (!to_os_path(name, out, sizeof out)) out[0] = '\0';
+    return out;
+}
+
+const char* dir_part(const char* path, OsPath& out) {
+    const char* slash = std::strrchr(path, '/');
+    size_t len = slash ? static_cast<size_t>(slash - path) + 1 : 0;
+    if (len == 0) std::strcpy(out, ".");
+    else {
+        std::memcpy(out, path, len);
+        out[len] = '\0';
+    }
     return out;
 }
 

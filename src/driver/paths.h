@@ -17,4 +17,8 @@ bool to_os_path(const char* name, char* out, size_t cap);
 // becomes the empty name, which opens nothing.
 const char* os_path(const char* name, OsPath& out);
 
+// The directory a system's name stands in: everything up to its last "/",
+// that "/" kept, or "." for a bare name.
+const char* dir_part(const char* path, OsPath& out);
+
 }  // namespace zemu

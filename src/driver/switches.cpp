@@ -146,6 +146,7 @@ void set_work_dir(const char* value) {
     const char* sep = sjis_find_last(value, '\\');
     if (!sep || sep != value + len - 1) options.work_dir[len++] = '\\';
     options.work_dir[len] = '\0';
+    options.work_dir_named = 1;
 }
 
 [[noreturn]] void finish(int status) {

@@ -34,6 +34,7 @@ struct Options {
     int16_t input_code = CODE_AUTO;  // /I
     int16_t confirm_overwrite = 1;   // /O
     std::array<char, WORK_DIR_MAX + 1> work_dir{".\\"};  // TEMP, TMP
+    int16_t work_dir_named = 0;      // 1 when TEMP or TMP gave work_dir (not the default)
 };
 
 extern Options options;
