@@ -1,5 +1,7 @@
 #include "driver/job.h"
 
+#include <errno.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +82,12 @@ int create_in_its_directory(WorkFile& w) {
     return fd;
 }
 
+// Whether a failed creation was the directory's refusal to take any file
+// (not a name in the way, nor a lack of descriptors).
+bool refused_by_directory(int err) {
+    return err == EACCES || err == EPERM || err == EROFS || err == ENOSPC || err == EDQUOT;
+}
+
 // Nothing can be created in the current directory (a read-only folder)
 // and the user named no directory: the system's directory for temporary
 // files takes the work file instead.
@@ -122,7 +130,7 @@ void open_work_file(WorkFile& w, WorkFile* earlier) {
         platform::remove_file(w.path);
     }
     int fd = create_in_its_directory(w);
-    if (fd < 0 && !options.work_dir_named) fd = create_elsewhere(w);
+    if (fd < 0 && !options.work_dir_named && refused_by_directory(errno)) fd = create_elsewhere(w);
     if (fd < 0) {
         if (earlier) leave_work_file(*earlier);
         std::fprintf(stderr, "error : tempfile open error-> %s\n", w.name);

@@ -325,7 +325,11 @@ TEST_F(Driver, PlantedLinkIsNeverFollowed) {
             char text[16] = {};
             EXPECT_EQ(readlink(dir.file(name).c_str(), text, sizeof text - 1), 6) << name;
             unlink(dir.file(name).c_str());
-            EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
+            // Work file 2 refused: work file 1 stays, empty, as after any
+            // failure to create work file 2.
+            bool first_stays = !unnamed && std::string(name) == "ZMU_TEMP.$$2";
+            EXPECT_EQ(file_exists(dir.file("ZMU_TEMP.$$1")), first_stays);
+            unlink(dir.file("ZMU_TEMP.$$1").c_str());
         }
     }
 }

@@ -154,6 +154,10 @@ RunResult run_zemu(const RunSpec& job) {
         case Out::PTY: break;
         }
         dup2(err_pipe[1], 2);
+        // Nothing of the test process reaches the program but the standard
+        // streams (and the terminal kept at 10).
+        for (int fd_left = 3; fd_left < 1024; ++fd_left)
+            if (fd_left != 10) close(fd_left);
         for (int closed_fd : job.closed) close(closed_fd);
         signal(SIGPIPE, SIG_DFL);
         for (const auto& [resource, value] : job.limits) {
