@@ -357,6 +357,20 @@ TEST_F(Faults, InterruptedRunsLoseNothing) {
     }
 }
 
+// A signal that was ignored when the run began (nohup) stays ignored.
+TEST_F(Faults, IgnoredHangupStaysIgnored) {
+    const std::string doc = long_page("nohup");
+    write_file(dir.file("page.htm"), doc);
+    RunSpec s = job({"/O0", "page.htm"});
+    s.ignored = {SIGHUP};
+    s.signal = SIGHUP;
+    s.signal_after = "converting";
+    RunResult r = run_zemu(s);
+    EXPECT_TRUE(r.signalled);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("page.txt")), converted(doc));
+}
+
 // A signal while a question waits: the terminal gets its settings back,
 // the work file made before the question goes, the file asked about stays.
 TEST_F(Faults, InterruptedQuestion) {

@@ -138,7 +138,8 @@ RunResult run_zemu(const RunSpec& job) {
         // A terminal that is on none of the standard streams stays open
         // all the same, as a controlling terminal does for a shell's job,
         // so that the far end is never hung up on while the run lasts.
-        if (use_pty && job.in != In::PTY && job.out != Out::PTY) dup2(0, 10);
+        bool keep_tty = use_pty && job.in != In::PTY && job.out != Out::PTY;
+        if (keep_tty) dup2(0, 10);
         if (!job.cwd.empty() && chdir(job.cwd.c_str()) != 0) _exit(126);
         int fd;
         switch (job.in) {
@@ -157,9 +158,15 @@ RunResult run_zemu(const RunSpec& job) {
         // Nothing of the test process reaches the program but the standard
         // streams (and the terminal kept at 10).
         for (int fd_left = 3; fd_left < 1024; ++fd_left)
-            if (fd_left != 10) close(fd_left);
+            if (!keep_tty || fd_left != 10) close(fd_left);
         for (int closed_fd : job.closed) close(closed_fd);
-        signal(SIGPIPE, SIG_DFL);
+        // The signals of a foreground job as a shell leaves them, whatever
+        // the test process inherited (a background run ignores SIGINT).
+        for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int sig : job.ignored) signal(sig, SIG_IGN);
         for (const auto& [resource, value] : job.limits) {
             rlimit cap;
             getrlimit(resource, &cap);

@@ -36,6 +36,7 @@ struct RunSpec {
     // (at once when it is empty) and signal_delay_ms more have passed.
     int signal = 0;
     std::string signal_after;
+    std::vector<int> ignored;           // signals the child starts with ignored (as under nohup)
     int signal_delay_ms = 0;
 };
 
