@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize clean
+.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table clean
 
 all: zemu
 
@@ -13,7 +13,11 @@ $(BUILD)/Makefile:
 zemu: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: zemu
+# The tests need GoogleTest: as root (as in CI) this installs it, anyone
+# else is told which package to install.
+test: $(BUILD)/Makefile
+	@./tools/need_gtest.sh $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 demo: zemu
@@ -21,17 +25,26 @@ demo: zemu
 
 # The code page 932 tables are generated; the result is committed.
 tables:
-	python3 tools/gen_cp932_tables.py > src/codes/cp932_tables.cpp
+	python3 tools/gen_cp932_tables.py cp932_tables.cpp > src/codes/cp932_tables.cpp
+	python3 tools/gen_cp932_tables.py sjis_unicode_tables.cpp > src/codes/sjis_unicode_tables.cpp
 
 install: zemu
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# ZEMU_MAINTAINER='Name <address>' names the package's maintainer.
 package: zemu
+	$(if $(ZEMU_MAINTAINER),cmake $(BUILD) -DZEMU_MAINTAINER='$(ZEMU_MAINTAINER)' >/dev/null)
 	cd $(BUILD) && cpack -G DEB
+
+# Detection on the Japanese pages of the installed documentation
+# packages, against nkf --guess.
+detect-table: zemu
+	python3 tools/detect_table.py --zemu $(BUILD)/zemu
 
 # Tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEMU_SANITIZE=ON
+	@./tools/need_gtest.sh build-asan
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
@@ -48,4 +61,4 @@ soak:
 	./tools/soak.sh
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz build-bench
+	rm -rf $(BUILD) build-asan build-scalar build-fuzz build-bench

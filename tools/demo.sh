@@ -23,7 +23,7 @@ convert() {
     local page=$1 out=$2
     shift 2
     if ! TEMP=$work "$zemu" "$@" < "$page" > "$out" 2> "$work/err.txt"; then
-        iconv -f CP932 -t UTF-8 < "$work/err.txt" >&2 || cat "$work/err.txt" >&2
+        cat "$work/err.txt" >&2   # written in the code of the caller's locale
         echo "demo: zemu failed on $page" >&2
         exit 1
     fi

@@ -5,6 +5,10 @@
 #
 #   tools/fuzz.sh               60 seconds of fuzzing
 #   FUZZ_SECONDS=600 tools/fuzz.sh
+#   tools/fuzz.sh --ci          what CI runs: 30 seconds of fuzzing with
+#                               warnings as errors, no timing of the large
+#                               documents, and a skip (status 0) with a
+#                               message where clang++ or libFuzzer is missing
 #
 # Builds in build-fuzz/ with clang++. New inputs the fuzzer keeps go to
 # build-fuzz/corpus/ (the committed seeds in fuzz/corpus/ are only read);
@@ -13,21 +17,29 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${FUZZ_SECONDS:-60}
+ci=0
+[ "${1:-}" = --ci ] && ci=1
+seconds=${FUZZ_SECONDS:-$([ $ci = 1 ] && echo 30 || echo 60)}
+werror=$([ $ci = 1 ] && echo ON || echo OFF)
 build=build-fuzz
 # Memory of one conversion is its buffers, whatever the document's size;
 # the in-memory files are not mapped and do not count.
 rss_mb=64
 
+have_fuzzer() { ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; }
+if [ $ci = 1 ] && { ! command -v clang++ >/dev/null || ! have_fuzzer; }; then
+    echo "fuzz: skipped, clang++ and its libFuzzer runtime are not installed"
+    exit 0
+fi
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is needed" >&2; exit 1; }
-if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+if ! have_fuzzer; then
     echo "fuzz: installing the libFuzzer runtime" >&2
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libclang-rt-14-dev
 fi
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZEMU_FUZZ=ON -DZEMU_TESTS=OFF >/dev/null
+    -DZEMU_FUZZ=ON -DZEMU_TESTS=OFF -DZEMU_WERROR="$werror" >/dev/null
 cmake --build "$build" --target fuzz_convert -j "$(nproc)"
 
 mkdir -p "$build/corpus" "$build/artifacts"
@@ -48,6 +60,7 @@ fi
 "$build/fuzz_convert" "$build/corpus" fuzz/corpus \
     -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb="$rss_mb" \
     -artifact_prefix="$build/artifacts/" -print_final_stats=1
+[ $ci = 1 ] && exit 0
 
 # Large documents of the shapes that make the most work per input byte, at
 # two sizes: four times the input may take at most eight times as long.

@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
-"""Writes src/codes/cp932_tables.cpp: the eight Unicode to code page 932
-range tables that unicode_to_sjis reads.
+"""Writes the generated code page 932 tables of src/codes.
 
-Python's cp932 codec serves as the code page 932 decoding table. Every
-two-byte code is decoded, and each code point keeps the code of the most
-preferred block that has one; single bytes, the user-defined area and the
-substitutes for characters code page 932 lacks are then set by rule.
+cp932_tables.cpp: the eight Unicode to code page 932 range tables that
+unicode_to_sjis reads. Python's cp932 codec serves as the code page 932
+decoding table. Every two-byte code is decoded, and each code point keeps
+the code of the most preferred block that has one; single bytes, the
+user-defined area and the substitutes for characters code page 932 lacks
+are then set by rule.
 
-Usage: python3 tools/gen_cp932_tables.py > src/codes/cp932_tables.cpp
+sjis_unicode_tables.cpp: the way back and a fallback. The code point the
+cp932 codec gives every two-byte Shift_JIS code (for UTF-8 output), and the
+best fit: code points that the standard JIS X 0208 mapping (Python's euc_jp
+codec) knows but the code page 932 tables leave without a character, each
+mapped to the Shift_JIS code of its JIS X 0208 code.
+
+Usage: python3 tools/gen_cp932_tables.py [FILE] > src/codes/FILE
+FILE is cp932_tables.cpp (the default) or sjis_unicode_tables.cpp.
 """
 
 import sys
@@ -228,7 +236,125 @@ def emit(mapping, out):
     w("\n}  // namespace zemu::codes\n")
 
 
+def jis_to_sjis(j1, j2):
+    """The JIS X 0208 to Shift_JIS arithmetic of the program, as a pair."""
+    s1 = ((j1 - 0x21) >> 1) + 0x81
+    if s1 > 0x9F:
+        s1 += 0x40
+    s2 = j2 + (0x1F if j1 & 1 else 0x7D)
+    if s2 >= 0x7F:
+        s2 += 1
+    return s1, s2
+
+
+# Shift_JIS to Unicode: one row per lead byte, indexed by the second byte
+# minus 0x40; the slot of 0x7F, which is never a second byte, stays 0.
+DECODE_LEADS = list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD))
+DECODE_ROW = 0xFD - 0x40
+DECODE_NONZERO = 9604
+
+
+def build_decoding():
+    values = []
+    for lead in DECODE_LEADS:
+        row = [0] * DECODE_ROW
+        for trail in TRAIL_BYTES:
+            cp = decode_pair(lead, trail)
+            if cp is not None:
+                # Never a code point that a single byte stands for, so a
+                # decoded pair cannot be mistaken for one.
+                assert cp >= 0x80 and cp != 0, "0x%02X 0x%02X" % (lead, trail)
+                row[trail - 0x40] = cp
+        values.extend(row)
+    return values
+
+
+def check_decoding(values, mapping):
+    def at(lead, trail):
+        return values[DECODE_LEADS.index(lead) * DECODE_ROW + trail - 0x40]
+    assert sum(1 for v in values if v) == DECODE_NONZERO
+    telling = {
+        (0x81, 0x5C): 0x2015, (0x81, 0x60): 0xFF5E, (0x81, 0x61): 0x2225,
+        (0x81, 0x7C): 0xFF0D, (0x82, 0xA0): 0x3042, (0x87, 0x40): 0x2460,
+        (0xFA, 0x40): 0x2170, (0xED, 0x40): 0x7E8A, (0xF0, 0x40): 0xE000,
+        (0xF9, 0xFC): 0xE757, (0x85, 0x40): 0, (0xFC, 0xFC): 0,
+    }
+    for (lead, trail), cp in telling.items():
+        assert at(lead, trail) == cp, "0x%02X 0x%02X" % (lead, trail)
+    # The single bytes the output converts by rule: ASCII to itself and the
+    # half-width katakana to U+FF61-U+FF9F.
+    for b in range(0x00, 0x80):
+        assert bytes([b]).decode("cp932") == chr(b)
+    for b in range(0xA1, 0xE0):
+        assert bytes([b]).decode("cp932") == chr(0xFF61 + b - 0xA1)
+    # Every code the Unicode tables produce decodes back to its code point,
+    # unless it stands for another one (the substitutes).
+    substituted = set()
+    for first, last, _ in SUBSTITUTES:
+        substituted.update(range(first, last + 1))
+    for cp, value in mapping.items():
+        if value > 0xFF and cp not in substituted:
+            assert at(value & 0xFF, value >> 8) == cp, "U+%04X" % cp
+
+
+# The best fit adds to what the euc_jp codec gives: the em dash, which that
+# codec gives no JIS X 0208 code (its 1-29 decodes to U+2015), but which
+# later JIS tables put at 1-29.
+BEST_FIT_ADDED = [(0x2014, 0x815C)]
+BEST_FIT_EXPECTED = {0x2016: 0x8161, 0x2212: 0x817C, 0x301C: 0x8160, 0x2014: 0x815C}
+
+
+def build_best_fit(mapping):
+    fit = {}
+    for e1 in range(0xA1, 0xFF):
+        for e2 in range(0xA1, 0xFF):
+            try:
+                text = bytes([e1, e2]).decode("euc_jp")
+            except UnicodeDecodeError:
+                continue
+            if len(text) != 1:
+                continue
+            cp = ord(text)
+            if mapping.get(cp, 0):
+                continue
+            s1, s2 = jis_to_sjis(e1 & 0x7F, e2 & 0x7F)
+            assert cp not in fit, "two JIS codes for U+%04X" % cp
+            fit[cp] = (s1 << 8) | s2
+    for cp, code in BEST_FIT_ADDED:
+        assert cp not in fit and not mapping.get(cp, 0), "U+%04X" % cp
+        fit[cp] = code
+    assert fit == BEST_FIT_EXPECTED, sorted(fit.items())
+    return sorted(fit.items())
+
+
+def emit_decoding(values, fit, out):
+    w = out.write
+    w("// Generated by tools/gen_cp932_tables.py; do not edit.\n")
+    w("// Shift_JIS to Unicode, and the best fit from Unicode to Shift_JIS.\n")
+    w('#include "codes/sjis_unicode_tables.h"\n\n')
+    w("namespace zemu::codes {\n")
+    w("\n// The code point of each two-byte code, 0 where code page 932 has none:\n")
+    w("// one row of %d entries per lead byte, second bytes 0x40-0xFC.\n" % DECODE_ROW)
+    w("const std::array<uint16_t, %d> sjis_to_unicode_table = {\n" % len(values))
+    for n, lead in enumerate(DECODE_LEADS):
+        row = values[n * DECODE_ROW:(n + 1) * DECODE_ROW]
+        for i in range(0, DECODE_ROW, 8):
+            cells = ", ".join("0x%04X" % v for v in row[i:i + 8])
+            w("    /* %02X %02X */ %s,\n" % (lead, 0x40 + i, cells))
+    w("};\n")
+    w("\n// Code points without a code page 932 character that have a JIS X 0208\n")
+    w("// one, by code point; the value is a SjisValue (first byte low).\n")
+    w("const std::array<BestFit, %d> best_fit_table = {{\n" % len(fit))
+    for cp, code in fit:
+        w("    {0x%04X, 0x%02X%02X},\n" % (cp, code & 0xFF, code >> 8))
+    w("}};\n")
+    w("\n}  // namespace zemu::codes\n")
+
+
 def main():
+    target = sys.argv[1] if len(sys.argv) > 1 else "cp932_tables.cpp"
+    if target not in ("cp932_tables.cpp", "sjis_unicode_tables.cpp"):
+        sys.exit("usage: gen_cp932_tables.py [cp932_tables.cpp|sjis_unicode_tables.cpp]")
     mapping = build_mapping()
     check_mapping(mapping)
     total = 0
@@ -241,7 +367,13 @@ def main():
     # Every code point with a code lies in one of the ranges.
     for cp in mapping:
         assert any(first <= cp <= last for _, first, last, _ in RANGES), "U+%04X" % cp
-    emit(mapping, sys.stdout)
+    values = build_decoding()
+    check_decoding(values, mapping)
+    fit = build_best_fit(mapping)
+    if target == "cp932_tables.cpp":
+        emit(mapping, sys.stdout)
+    else:
+        emit_decoding(values, fit, sys.stdout)
 
 
 if __name__ == "__main__":

@@ -1,12 +1,12 @@
 #include "codes/pass1.h"
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "codes/code_bytes.h"
 #include "codes/unicode_map.h"
+#include "shared/simd.h"
 
 namespace zemu::codes {
 
@@ -85,11 +85,6 @@ inline void run_decoder(Stream& input, Stream& work1, Step step, Bulk bulk = Bul
     }
 }
 
-constexpr int ESC = 0x1B;
-constexpr int SHIFT_OUT = 0x0E;
-constexpr int SHIFT_IN = 0x0F;
-constexpr int SS2 = 0x8E;
-
 // Bytes 0x21-0x5F of a katakana run stand for the half-width katakana
 // 0xA1-0xDF; everything else in the run passes as it is.
 inline uint8_t katakana_byte(int b) {
@@ -100,7 +95,7 @@ inline uint8_t katakana_byte(int b) {
 // through the JIS arithmetic, first byte first.
 template <typename Put>
 inline void put_jis_pair(Put& put, int b1, int b2) {
-    uint16_t s = jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
+    SjisCode s = jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
     put(static_cast<uint8_t>(s >> 8));
     put(static_cast<uint8_t>(s));
 }
@@ -117,11 +112,14 @@ inline void put_code_point(Put& put, uint16_t cp) {
 }
 
 // A UTF-16 mark is dropped whatever the code, so that a document saved
-// with one still converts under any /I switch. A UTF-8 mark is not.
-void skip_utf16_mark(Stream& input) {
+// with one still converts under any /I switch. A UTF-8 mark is dropped
+// only when the input is read as UTF-8; in any other code its bytes are
+// text.
+void skip_mark(CodeKind code, Stream& input) {
     int b1 = get_byte(input);
     int b2 = b1 < 0 ? -1 : get_byte(input);
     if ((b1 == 0xFF && b2 == 0xFE) || (b1 == 0xFE && b2 == 0xFF)) return;
+    if (code == CODE_UTF8 && b1 == 0xEF && b2 == 0xBB && get_byte(input) == 0xBF) return;
     platform::rewind(input);
 }
 
@@ -201,7 +199,7 @@ void decode_jis(Stream& input, Stream& work1) {
     });
 }
 
-#if defined(__SSE2__)
+#if ZEMU_SSE2
 // Bytes below 0x80 pass as they are; bytes from 0x80 up, up to an SS2, are
 // pairs, converted eight at a time by the same arithmetic as jis_to_sjis
 // in 16-bit lanes (first byte in the low half of a lane). Each round looks
@@ -245,20 +243,23 @@ using EucBulk = NoBulk;
 
 // SS3 has no meaning here: 0x8F and the byte after it make an ordinary
 // pair, and a third byte starts the next one.
-void decode_euc(Stream& input, Stream& work1) {
-    run_decoder<2>(input, work1, [](int b, auto& in, auto& put) {
-        if (b < 0x80) {
-            put(static_cast<uint8_t>(b));
-            return true;
-        }
-        int b2 = in.next();
-        if (b2 < 0) return false;
-        if (b == SS2)
-            put(static_cast<uint8_t>(b2));
-        else
-            put_jis_pair(put, b, b2);
+template <typename In, typename Put>
+inline bool euc_step(int b, In& in, Put& put) {
+    if (b < 0x80) {
+        put(static_cast<uint8_t>(b));
         return true;
-    }, EucBulk{});
+    }
+    int b2 = in.next();
+    if (b2 < 0) return false;
+    if (b == SS2)
+        put(static_cast<uint8_t>(b2));
+    else
+        put_jis_pair(put, b, b2);
+    return true;
+}
+
+void decode_euc(Stream& input, Stream& work1) {
+    run_decoder<2>(input, work1, [](int b, auto& in, auto& put) { return euc_step(b, in, put); }, EucBulk{});
 }
 
 // Each 16-bit unit is one code point; surrogate halves are looked up one
@@ -279,35 +280,45 @@ void decode_utf16(Stream& input, Stream& work1) {
 // as new leads.
 constexpr uint16_t NOT_A_LEAD = 0x0100;
 
-void decode_utf8(Stream& input, Stream& work1) {
-    run_decoder<3>(input, work1, [](int b1, auto& in, auto& put) {
-        uint16_t cp;
-        if (b1 < 0x80) {
-            cp = static_cast<uint16_t>(b1);
-        } else if ((b1 & 0xE0) == 0xC0) {
-            int b2 = in.next();
-            if (b2 < 0) return false;
-            cp = static_cast<uint16_t>(((b1 & 0x1F) << 6) | (b2 & 0x3F));
-        } else if ((b1 & 0xF0) == 0xE0) {
-            int b2 = in.next();
-            if (b2 < 0) return false;
-            int b3 = in.next();
-            if (b3 < 0) return false;
-            cp = static_cast<uint16_t>(((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F));
-        } else {
-            cp = NOT_A_LEAD;
-        }
-        put_code_point(put, cp);
-        return true;
-    });
+template <typename In, typename Put>
+inline bool utf8_step(int b1, In& in, Put& put) {
+    uint16_t cp;
+    if (b1 < 0x80) {
+        cp = static_cast<uint16_t>(b1);
+    } else if ((b1 & 0xE0) == 0xC0) {
+        int b2 = in.next();
+        if (b2 < 0) return false;
+        cp = static_cast<uint16_t>(((b1 & 0x1F) << 6) | (b2 & 0x3F));
+    } else if ((b1 & 0xF0) == 0xE0) {
+        int b2 = in.next();
+        if (b2 < 0) return false;
+        int b3 = in.next();
+        if (b3 < 0) return false;
+        cp = static_cast<uint16_t>(((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F));
+    } else {
+        cp = NOT_A_LEAD;
+    }
+    put_code_point(put, cp);
+    return true;
 }
+
+void decode_utf8(Stream& input, Stream& work1) {
+    run_decoder<3>(input, work1, [](int b, auto& in, auto& put) { return utf8_step(b, in, put); });
+}
+
+// Reads a text in memory, which ends where its view ends.
+struct TextReader {
+    const uint8_t* p;
+    const uint8_t* end;
+    int next() { return p < end ? *p++ : -1; }
+};
 
 }  // namespace
 
 void to_sjis(CodeKind code, Stream& input, Stream& work1) {
     platform::rewind(input);
     platform::rewind(work1);
-    skip_utf16_mark(input);
+    skip_mark(code, input);
     switch (code) {
     case CODE_JIS: decode_jis(input, work1); break;
     case CODE_SJIS: copy_sjis(input, work1); break;
@@ -319,17 +330,34 @@ void to_sjis(CodeKind code, Stream& input, Stream& work1) {
     }
 }
 
+size_t text_to_sjis(CodeKind code, std::string_view text, char* out, size_t cap) {
+    const auto* begin = reinterpret_cast<const uint8_t*>(text.data());
+    TextReader in{begin, begin + text.size()};
+    size_t n = 0;
+    auto put = [&](uint8_t b) {
+        if (n < cap) out[n++] = static_cast<char>(b);
+    };
+    for (int b = in.next(); b >= 0; b = in.next()) {
+        bool complete = true;
+        if (code == CODE_EUC) complete = euc_step(b, in, put);
+        else if (code == CODE_UTF8) complete = utf8_step(b, in, put);
+        else put(static_cast<uint8_t>(b));
+        if (!complete) break;
+    }
+    return n;
+}
+
 // Rows pair up into Shift_JIS lead bytes, the odd row taking the lower
 // half of the trail range. Values outside 0x21-0x7E are not refused: they
 // go through the same arithmetic, rounding the row towards minus infinity.
-uint16_t jis_to_sjis(uint16_t jis) {
+SjisCode jis_to_sjis(uint16_t jis) {
     int j1 = jis >> 8;
     int j2 = jis & 0xFF;
     int s1 = ((j1 - 0x21) >> 1) + 0x81;
     if (s1 > 0x9F) s1 += 0x40;
     int s2 = j2 + ((j1 & 1) ? 0x1F : 0x7D);
     if (s2 >= 0x7F) ++s2;
-    return static_cast<uint16_t>((s1 << 8) | s2);
+    return static_cast<SjisCode>((s1 << 8) | s2);
 }
 
 }  // namespace zemu::codes

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "shared/code_kind.h"
 #include "platform/stream.h"
@@ -10,8 +12,18 @@ namespace zemu::codes {
 // Shift_JIS. Rewinds both streams first; closes nothing.
 void to_sjis(CodeKind code, platform::Stream& input, platform::Stream& work1);
 
-// JIS X 0208 row (high byte) and cell (low byte) to Shift_JIS, first byte
-// in the high byte.
-uint16_t jis_to_sjis(uint16_t jis);
+// A short text in EUC-JP or UTF-8 (any other code: taken as Shift_JIS)
+// into Shift_JIS, character by character as pass 1 converts a document; a
+// character cut off at the end of the text is dropped. At most cap bytes
+// are written, the rest is passed over; returns how many were written.
+size_t text_to_sjis(CodeKind code, std::string_view text, char* out, size_t cap);
+
+// A Shift_JIS character as code charts write it (0x889F): first byte in
+// the high half, second byte in the low half. SjisValue, what the code
+// page 932 tables hold, has its bytes the other way round.
+using SjisCode = uint16_t;
+
+// JIS X 0208 row (high byte) and cell (low byte) to Shift_JIS.
+SjisCode jis_to_sjis(uint16_t jis);
 
 }  // namespace zemu::codes

@@ -6,7 +6,8 @@
 namespace zemu::codes {
 
 // A code page 932 character: first byte in the low half, second byte (or 0)
-// in the high half; 0 means no character.
+// in the high half; 0 means no character. (jis_to_sjis gives a SjisCode,
+// first byte high.)
 using SjisValue = uint16_t;
 
 // One range test per table and one read; the ranges do not overlap. A code

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/console.h"
 #include "driver/paths.h"
 #include "platform/files.h"
 #include "platform/signals.h"
@@ -40,7 +41,7 @@ void remove_job_files() {
 // out first, so that it is not lost behind the error.
 void io_failure(const char* what, const char* name) {
     std::fflush(stdout);
-    std::fprintf(stderr, "error : %s error -> %s\n", what, name);
+    console_print(stderr, "error : %s error -> %s\n", what, name);
     hold_exit_signals();
     remove_job_files();
     std::_Exit(1);

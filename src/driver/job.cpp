@@ -120,9 +120,9 @@ void leave_work_file(WorkFile& w) {
 void open_work_file(WorkFile& w, WorkFile* earlier) {
     work_path(w);
     if (platform::file_readable(w.path)) {
-        std::fprintf(stderr, "warning : %s already exists. Overwrite ok? (y/n)", w.name);
+        console_print(stderr, "warning : %s already exists. Overwrite ok? (y/n)", w.name);
         int key = wait_for_key("yYnN");
-        std::fprintf(stderr, "%c\n", key);
+        console_print(stderr, "%c\n", key);
         if (key == 'n' || key == 'N') {
             if (earlier) leave_work_file(*earlier);
             std::exit(1);
@@ -133,7 +133,7 @@ void open_work_file(WorkFile& w, WorkFile* earlier) {
     if (fd < 0 && !options.work_dir_named && refused_by_directory(errno)) fd = create_elsewhere(w);
     if (fd < 0) {
         if (earlier) leave_work_file(*earlier);
-        std::fprintf(stderr, "error : tempfile open error-> %s\n", w.name);
+        console_print(stderr, "error : tempfile open error-> %s\n", w.name);
         std::exit(1);
     }
     platform::attach(w.stream, fd, platform::StreamMode::RANDOM, w.name);
@@ -152,13 +152,13 @@ void print_status(const char* input_name, const char* output_name, int code) {
     if (!input_name) return;
     const char* label = code_label(code);
     if (output_name && options.convert_input)
-        std::fprintf(stderr, "converting : %-12s [%s] -> %s\r", input_name, label, output_name);
+        console_print(stderr, "converting : %-12s [%s] -> %s\r", input_name, label, output_name);
     else if (output_name)
-        std::fprintf(stderr, "converting : %-12s -> %s\r", input_name, output_name);
+        console_print(stderr, "converting : %-12s -> %s\r", input_name, output_name);
     else if (options.convert_input)
-        std::fprintf(stderr, "converting : %-12s [%s]\r", input_name, label);
+        console_print(stderr, "converting : %-12s [%s]\r", input_name, label);
     else
-        std::fprintf(stderr, "converting : %-12s\r", input_name);
+        console_print(stderr, "converting : %-12s\r", input_name);
 }
 
 }  // namespace
@@ -193,7 +193,7 @@ void convert_file(const char* input_name, const char* output_name) {
         // holds the whole document, not only what its buffer kept.
         leave_work_file(work1);
         leave_work_file(work2);
-        std::fprintf(stderr, "error : file not open -> %s\n", output_name);
+        console_print(stderr, "error : file not open -> %s\n", output_name);
         std::exit(1);
     }
     render::render_html();
@@ -203,7 +203,7 @@ void convert_file(const char* input_name, const char* output_name) {
     if (output_name) commit_output(output_name);
     else platform::flush(output_stream);
 
-    if (input_name) std::fputs("converted \n", stderr);
+    if (input_name) console_print(stderr, "converted \n");
 }
 
 }  // namespace zemu

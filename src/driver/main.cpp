@@ -3,9 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "shared/sjis.h"
+#include "driver/arguments.h"
 #include "driver/console.h"
 #include "driver/job.h"
 #include "driver/paths.h"
@@ -29,90 +28,84 @@ constexpr char ALREADY_EXISTS[] =
 
 char output_path[PATH_LIMIT + 1];
 
-[[noreturn]] void finish(int status) {
-    std::fflush(stdout);
-    std::exit(status);
-}
-
-// page.htm gives page.txt: the extension after the last "\" goes (a "." in
-// a directory name stays), and ".txt" is appended.
-void derive_output_name(const char* arg) {
-    if (std::strlen(arg) > PATH_LIMIT) {
-        std::fprintf(stderr, NAME_TOO_LONG, arg);
-        finish(1);
-    }
-    std::strcpy(output_path, arg);
-    const char* sep = sjis_find_last(output_path, '\\');
-    const char* dot = sjis_find_last(sep ? sep + 1 : output_path, '.');
-    if (dot) output_path[dot - output_path] = '\0';
-    if (std::strlen(output_path) + 5 > PATH_LIMIT) {
-        std::fprintf(stderr, NAME_TOO_LONG, arg);
-        finish(1);
-    }
-    std::strcat(output_path, ".txt");
-}
-
 // False when the user chose to skip this file.
 bool may_overwrite() {
     OsPath os;
     if (!platform::file_readable(os_path(output_path, os))) return true;
-    std::fprintf(stderr, ALREADY_EXISTS, output_path);
+    console_print(stderr, ALREADY_EXISTS, output_path);
     int key = wait_for_key("OoYyAaSs");
-    std::fprintf(stderr, "%c\n", key);
+    console_print(stderr, "%c\n", key);
     if (key == 'A' || key == 'a') options.confirm_overwrite = 0;
     if (key == 'S' || key == 's') {
-        std::fprintf(stderr, "skipped : %-12s\n", output_path);
+        console_print(stderr, "skipped : %-12s\n", output_path);
         return false;
     }
     return true;
 }
 
-[[noreturn]] void filter_mode() {
+// Standard input, whatever it is (a file, a pipe, the terminal up to the
+// end of input), converted to standard output without a status line.
+void convert_stdin() {
     OsPath dir;
     int fd = platform::rewindable_stdin(os_path(options.work_dir.data(), dir));
     platform::attach(input_stream, fd, platform::StreamMode::RANDOM, "stdin");
     platform::attach(output_stream, 1, platform::StreamMode::APPEND, "stdout");
     convert_file(nullptr, nullptr);
-    std::fputs(CLOSING_LINE, stderr);
+}
+
+// One named input: its text goes to standard output when that is
+// redirected, else to a .txt file beside it (after the question, if one
+// is there already).
+void convert_named(const char* arg, bool to_stdout) {
+    OsPath os;
+    int fd = platform::open_input(os_path(arg, os));
+    if (fd < 0) {
+        console_print(stderr, "error : file not open -> %s\n", arg);
+        finish(1);
+    }
+    platform::attach(input_stream, fd, platform::StreamMode::RANDOM, arg);
+    if (to_stdout) {
+        platform::attach(output_stream, 1, platform::StreamMode::APPEND, "stdout");
+        convert_file(arg, nullptr);
+        return;
+    }
+    if (!derive_output_name(arg, output_path)) {
+        console_print(stderr, NAME_TOO_LONG, arg);
+        finish(1);
+    }
+    if (options.confirm_overwrite && !may_overwrite()) {
+        platform::close(input_stream);
+        return;
+    }
+    convert_file(arg, output_path);
+}
+
+[[noreturn]] void filter_mode() {
+    convert_stdin();
+    console_print(stderr, CLOSING_LINE);
     finish(0);
 }
 
-[[noreturn]] void file_mode(int argc, char** argv) {
-    if (argc < 2) {
-        print_usage();
-        finish(1);
-    }
+// Every input in the order of the arguments, whatever standard input is.
+[[noreturn]] void file_mode(const Arguments& args) {
     bool to_stdout = !platform::is_terminal(1);
-    if (to_stdout) platform::attach(output_stream, 1, platform::StreamMode::APPEND, "stdout");
-    bool file_seen = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (has_switch_char(arg)) continue;
-        file_seen = true;
-        OsPath os;
-        int fd = platform::open_input(os_path(arg, os));
-        if (fd < 0) {
-            std::fprintf(stderr, "error : file not open -> %s\n", arg);
-            finish(1);
-        }
-        platform::attach(input_stream, fd, platform::StreamMode::RANDOM, arg);
-        if (to_stdout) {
-            convert_file(arg, nullptr);
-            continue;
-        }
-        derive_output_name(arg);
-        if (options.confirm_overwrite && !may_overwrite()) {
-            platform::close(input_stream);
-            continue;
-        }
-        convert_file(arg, output_path);
+    for (int i = 1; i < args.count; ++i) {
+        ArgKind kind = args.kinds[static_cast<size_t>(i)];
+        if (kind == ArgKind::FILE) convert_named(args.list[i], to_stdout);
+        else if (kind == ArgKind::STDIN) convert_stdin();
     }
-    if (!file_seen) {
-        print_usage();
-        finish(1);
-    }
-    std::fputs(CLOSING_LINE, stderr);
+    console_print(stderr, CLOSING_LINE);
     finish(0);
+}
+
+// Named inputs are converted whatever standard input is; without one,
+// standard input is the document unless it is the terminal, where the
+// user has not said what to convert.
+[[noreturn]] void run(const Arguments& args) {
+    if (names_an_input(args)) file_mode(args);
+    if (!platform::is_terminal(0)) filter_mode();
+    print_usage(stderr);
+    finish(1);
 }
 
 }  // namespace
@@ -136,8 +129,14 @@ void prepare_process() {
 
 int main(int argc, char** argv, char** envp) {
     zemu::prepare_process();
+    zemu::choose_console_code();
+    zemu::Arguments args;
+    zemu::classify_arguments(argc, argv, args);
+    if (zemu::asks_for_version(args)) {
+        zemu::print_version();
+        zemu::finish(0);
+    }
     zemu::print_banner();
-    zemu::load_settings(argc, argv, envp);
-    if (!zemu::platform::is_terminal(0)) zemu::filter_mode();
-    zemu::file_mode(argc, argv);
+    zemu::load_settings(args, envp);
+    zemu::run(args);
 }

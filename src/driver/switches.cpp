@@ -5,27 +5,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "codes/pass1.h"
+#include "driver/console.h"
 #include "shared/sjis.h"
 
 namespace zemu {
 
 Options options;
 
-bool has_switch_char(const char* text) { return sjis_find(text, '/') != nullptr; }
-
 namespace {
 
 constexpr int16_t WIDTH_MIN = 1;
 constexpr int16_t WIDTH_MAX = 255;
 
-// One Shift_JIS character on: a lead byte takes the byte after it along,
-// unless the text ends there.
-const char* next_char(const char* p) {
-    if (is_sjis_lead(static_cast<uint8_t>(*p)) && p[1]) return p + 2;
-    return p + 1;
-}
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Flag switches: only "0" turns them off; any other character, the end of
 // the string or the "/" of the next switch turns them on.
@@ -90,20 +82,29 @@ bool set_image_replace(char value) {
     return true;
 }
 
-// The /G4 text runs to the next "/" or the end of the string; only its
-// first IMAGE_FORMAT_MAX bytes fit, the rest is passed over. Returns where
-// the text ended, which is where the search for the next switch goes on.
+// The console code as the input code its typed texts are read in.
+CodeKind typed_code() {
+    switch (console_code) {
+    case CONSOLE_EUC: return CODE_EUC;
+    case CONSOLE_UTF8: return CODE_UTF8;
+    default: return CODE_SJIS;
+    }
+}
+
+// The /G4 text runs to the next "/" or the end of the string. It is typed
+// in the console code and goes into the output, so it is converted to
+// Shift_JIS like any input text; only the first IMAGE_FORMAT_MAX bytes of
+// the conversion fit, the rest is passed over. Returns where the text
+// ended, which is where the search for the next switch goes on.
 const char* take_image_format(const char* p) {
     options.image_replace = 1;
     options.image_style = 3;
-    size_t n = 0;
-    while (*p && *p != '/') {
-        const char* next = next_char(p);
-        for (; p < next; ++p)
-            if (n < IMAGE_FORMAT_MAX) options.image_format[n++] = *p;
-    }
+    const char* end = console_find(p, '/');
+    if (!end) end = p + std::strlen(p);
+    size_t n = codes::text_to_sjis(typed_code(), {p, static_cast<size_t>(end - p)},
+                                   options.image_format.data(), IMAGE_FORMAT_MAX);
     options.image_format[n] = '\0';
-    return p;
+    return end;
 }
 
 bool set_table_delimiter(char value) {
@@ -131,77 +132,82 @@ bool set_link_paths(char value) {
 // "TEMP=", "TMP="), letters compared in either case; nullptr otherwise.
 const char* env_value(const char* entry, const char* name) {
     for (; *name; ++entry, ++name)
-        if (upper(*entry) != *name) return nullptr;
+        if (fold_case(*entry) != fold_case(*name)) return nullptr;
     return entry;
 }
 
 // The work-file directory always ends in "\", so that the work-file name
-// can simply follow it; a value that would not fit is passed over. A final
-// 0x5C that is the second byte of a two-byte character is no separator, so
-// "\" is appended after it too.
+// can simply follow it; a value that would not fit is passed over. The
+// value is typed in the console code: in Shift_JIS a final 0x5C that is the
+// second byte of a two-byte character is no separator, so "\" is appended
+// after it too.
 void set_work_dir(const char* value) {
     size_t len = std::strlen(value);
     if (len > PATH_LIMIT) return;
     std::memcpy(options.work_dir.data(), value, len);
-    const char* sep = sjis_find_last(value, '\\');
+    const char* sep = console_find_last(value, '\\');
     if (!sep || sep != value + len - 1) options.work_dir[len++] = '\\';
     options.work_dir[len] = '\0';
     options.work_dir_named = 1;
 }
 
-[[noreturn]] void finish(int status) {
-    std::fflush(stdout);
-    std::exit(status);
-}
-
+// Help asked for is an answer, on standard output; a refused value is an
+// error, and its help text goes to standard error, so that an output
+// redirected to a file does not take it for converted text.
 void act_on(SwitchOutcome outcome) {
     if (outcome == SwitchOutcome::APPLIED) return;
-    print_usage();
-    finish(outcome == SwitchOutcome::HELP ? 0 : 1);
+    if (outcome == SwitchOutcome::HELP) {
+        print_usage(stdout);
+        finish(0);
+    }
+    print_usage(stderr);
+    finish(1);
 }
 
 }  // namespace
 
 // Each switch is "/", a letter and a value character. The search for the
 // next "/" goes on from the letter, so a value character that is itself
-// "/" (as in /S/L0) begins the next switch.
+// "/" (as in /S/L0) begins the next switch. The text is typed in the
+// console code and searched by its characters.
 SwitchOutcome apply_switches(const char* text) {
-    for (const char* slash = sjis_find(text, '/'); slash;) {
+    for (const char* slash = console_find(text, '/'); slash;) {
         const char* letter = slash + 1;
         if (*letter == '\0') break;
         const char* resume = letter;
         char value = letter[1];
         bool accepted = true;
-        switch (upper(*letter)) {
-        case 'H': return SwitchOutcome::HELP;
-        case 'T': options.insert_title = flag_value(value); break;
-        case 'C': accepted = set_line_width(letter + 1); break;
-        case 'I': accepted = set_input_code(value); break;
-        case 'S': options.strip_spaces = flag_value(value); break;
-        case 'L': options.trim_lines = flag_value(value); break;
-        case 'M': options.html_only = flag_value(value); break;
-        case 'E': options.strip_eof = flag_value(value); break;
-        case 'F': options.final_newline = flag_value(value); break;
-        case 'O': options.confirm_overwrite = flag_value(value); break;
-        case 'G':
+        switch (fold_case(*letter)) {
+        case 'h': return SwitchOutcome::HELP;
+        case 't': options.insert_title = flag_value(value); break;
+        case 'c': accepted = set_line_width(letter + 1); break;
+        case 'i': accepted = set_input_code(value); break;
+        case 's': options.strip_spaces = flag_value(value); break;
+        case 'l': options.trim_lines = flag_value(value); break;
+        case 'm': options.html_only = flag_value(value); break;
+        case 'e': options.strip_eof = flag_value(value); break;
+        case 'f': options.final_newline = flag_value(value); break;
+        case 'o': options.confirm_overwrite = flag_value(value); break;
+        case 'g':
             if (value == '4') resume = take_image_format(letter + 2);
             else accepted = set_image_replace(value);
             break;
-        case 'D': accepted = set_table_delimiter(value); break;
-        case 'Q': options.force_wrap = flag_value(value); break;
-        case 'A': options.left_align_tables = flag_value(value); break;
-        case 'U': accepted = set_link_paths(value); break;
-        default: break;  // no switch: ignored without a word
+        case 'd': accepted = set_table_delimiter(value); break;
+        case 'q': options.force_wrap = flag_value(value); break;
+        case 'a': options.left_align_tables = flag_value(value); break;
+        case 'u': accepted = set_link_paths(value); break;
+        default: return SwitchOutcome::REFUSED;  // a typo such as /W40 is no switch
         }
         if (!accepted) return SwitchOutcome::REFUSED;
-        slash = sjis_find(resume, '/');
+        slash = console_find(resume, '/');
     }
     return SwitchOutcome::APPLIED;
 }
 
 // ZEMU first, so that the arguments override it; TEMP and TMP set the same
-// field, so the one standing later in the environment wins.
-SwitchOutcome apply_settings(int argc, char** argv, char** envp) {
+// field, so the one standing later in the environment wins. Then the
+// arguments from left to right: "--help" counts as /H where it stands.
+SwitchOutcome apply_settings(const Arguments& args, char** envp) {
     for (char** e = envp; e && *e; ++e) {
         if (const char* zemu = env_value(*e, "ZEMU=")) {
             SwitchOutcome outcome = apply_switches(zemu);
@@ -212,16 +218,16 @@ SwitchOutcome apply_settings(int argc, char** argv, char** envp) {
             set_work_dir(tmp);
         }
     }
-    for (int i = 1; i < argc; ++i) {
-        if (!has_switch_char(argv[i])) continue;
-        SwitchOutcome outcome = apply_switches(argv[i]);
+    for (int i = 1; i < args.count; ++i) {
+        ArgKind kind = args.kinds[static_cast<size_t>(i)];
+        if (kind == ArgKind::HELP) return SwitchOutcome::HELP;
+        if (kind != ArgKind::OPTIONS) continue;
+        SwitchOutcome outcome = apply_switches(args.list[i]);
         if (outcome != SwitchOutcome::APPLIED) return outcome;
     }
     return SwitchOutcome::APPLIED;
 }
 
-void parse_switches(const char* text) { act_on(apply_switches(text)); }
-
-void load_settings(int argc, char** argv, char** envp) { act_on(apply_settings(argc, argv, envp)); }
+void load_settings(const Arguments& args, char** envp) { act_on(apply_settings(args, envp)); }
 
 }  // namespace zemu

@@ -1,30 +1,29 @@
 #pragma once
+#include <cstdio>
+
+#include "driver/arguments.h"
 #include "shared/options.h"
 
 namespace zemu {
 
-
 // Applies ZEMU, TEMP and TMP from the environment (in its stored order),
-// then every argument that holds "/". Ends the program itself for /H
-// (status 0) and for a refused value (status 1), after the help text.
-void load_settings(int argc, char** argv, char** envp);
-
-// Applies every switch of one option string, left to right. Ends the
-// program like load_settings for /H and for a refused value.
-void parse_switches(const char* text);
+// then every option string among the arguments. Ends the program itself
+// for /H or --help (the help text on standard output, status 0) and for a
+// refused value (the help text on standard error, status 1).
+void load_settings(const Arguments& args, char** envp);
 
 // How reading switches ended: every switch applied, the help switch met,
 // or a value refused. The readers below stop at the first HELP or REFUSED
-// and leave ending the program to load_settings and parse_switches.
+// and leave ending the program to load_settings.
 enum class SwitchOutcome { APPLIED, HELP, REFUSED };
 SwitchOutcome apply_switches(const char* text);
-SwitchOutcome apply_settings(int argc, char** argv, char** envp);
+SwitchOutcome apply_settings(const Arguments& args, char** envp);
 
-// The help text, on standard output.
-void print_usage();
+// The help text, in the console code, on standard output or standard
+// error. A failed write to standard output ends the run like any other.
+void print_usage(FILE* to);
 
-// True when the text holds "/" as a character of its own, searching by
-// Shift_JIS characters so that a second byte is never taken for it.
-bool has_switch_char(const char* text);
+// The line "zemu 1.71" on standard output.
+void print_version();
 
 }  // namespace zemu

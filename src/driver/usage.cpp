@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "driver/console.h"
 #include "driver/switches.h"
 #include "platform/files.h"
 
@@ -8,8 +9,8 @@ namespace zemu {
 // The help text, in three blocks. Each block is a format string written
 // without arguments, so "%%" stands for "%". The Japanese lines are kept as
 // their Shift_JIS bytes; the comment above each gives it decoded.
-void print_usage() {
-    std::printf(
+void print_usage(FILE* to) {
+    bool ok = console_print(to,
         "usage : ZEMU {options} [InputFile1] [InputFile2] [InputFile3] ...\n"
         "ex.1: ZEMU index.htm  ex.2: ZEMU index.htm > output.txt  ex.3: ZEMU *.htm\n"
         // options :(カッコ内はデフォルト値)
@@ -22,7 +23,7 @@ void print_usage() {
         "/I{a|j|s|e|u|8|p} \x95\xb6\x8e\x9a\x83R\x81[\x83h\n"
         //             [a:(自動),j:JIS,s:shiftJIS,e:EUC,u:Unicode,8:UTF-8,p:無変換]
         "            [a:(\x8e\xa9\x93\xae),j:JIS,s:shiftJIS,e:EUC,u:Unicode,8:UTF-8,p:\x96\xb3\x95\xcf\x8a\xb7]\n");
-    std::printf(
+    ok &= console_print(to,
         // /S{0|1}       連続するスペースを削除 [0:しない,1:(する)]
         "/S{0|1}       \x98" "A\x91\xb1\x82\xb7\x82\xe9\x83X\x83y\x81[\x83X\x82\xf0\x8d\xed\x8f\x9c [0:\x82\xb5\x82\xc8\x82\xa2,1:(\x82\xb7\x82\xe9)]\n"
         // /L{0|1}       行頭行末スペースを削除 [0:しない,1:(する)]
@@ -33,7 +34,7 @@ void print_usage() {
         "/E{0|1}       \x95\xb6\x92\x86\x82\xcc" "EOF\x83R\x81[\x83h(0x1a)\x82\xf0\x8f\x9c\x8b\x8e [0:\x82\xb5\x82\xc8\x82\xa2,1:(\x82\xb7\x82\xe9)]\n"
         // /F{0|1}       文末が改行コードでないときは改行コードを付加 [0:しない,1:(する)]
         "/F{0|1}       \x95\xb6\x96\x96\x82\xaa\x89\xfc\x8ds\x83R\x81[\x83h\x82\xc5\x82\xc8\x82\xa2\x82\xc6\x82\xab\x82\xcd\x89\xfc\x8ds\x83R\x81[\x83h\x82\xf0\x95t\x89\xc1 [0:\x82\xb5\x82\xc8\x82\xa2,1:(\x82\xb7\x82\xe9)]\n");
-    std::printf(
+    ok &= console_print(to,
         // /O{0|1}       出力ファイルの上書き確認を [0:しない,1:(する)]
         "/O{0|1}       \x8fo\x97\xcd\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x8f\xe3\x8f\x91\x82\xab\x8am\x94" "F\x82\xf0 [0:\x82\xb5\x82\xc8\x82\xa2,1:(\x82\xb7\x82\xe9)]\n"
         // /G{0|1|2|3|4"ユーザ定義文字列" (%%s=代替テキスト)} <IMG>タグの置換
@@ -51,7 +52,11 @@ void print_usage() {
         //                 [0:(しない),1:する,+2:(前後で改行),+4:(外部リンクのみ)]
         "                [0:(\x82\xb5\x82\xc8\x82\xa2),1:\x82\xb7\x82\xe9,+2:(\x91O\x8c\xe3\x82\xc5\x89\xfc\x8ds),+4:(\x8aO\x95\x94\x83\x8a\x83\x93\x83N\x82\xcc\x82\xdd)]\n");
     // The help is output like any other: a failed write is reported.
-    if (std::fflush(stdout) != 0) platform::io_failure("write", "stdout");
+    if (!ok && to == stdout) platform::io_failure("write", "stdout");
+}
+
+void print_version() {
+    if (!console_print(stdout, "zemu %s\n", "1.71")) platform::io_failure("write", "stdout");
 }
 
 }  // namespace zemu

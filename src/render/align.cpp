@@ -5,6 +5,7 @@
 #include "platform/stream.h"
 #include "render/state.h"
 #include "shared/options.h"
+#include "shared/sjis.h"
 #include "shared/streams.h"
 
 namespace zemu::render {
@@ -63,9 +64,7 @@ int read_upto_lf(uint8_t* buf, int n) {
 
 bool same_marker(const uint8_t* head, const char* marker) {
     for (int i = 0; i < MARKER_LEN; ++i) {
-        uint8_t a = head[i], b = static_cast<uint8_t>(marker[i]);
-        if (a >= 'A' && a <= 'Z') a = static_cast<uint8_t>(a + 32);
-        if (a != b) return false;
+        if (fold_case(head[i]) != static_cast<uint8_t>(marker[i])) return false;
     }
     return true;
 }

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "render/state.h"
+#include "shared/sjis.h"
 
 namespace zemu::render {
 
 void lower_case(char* text) {
-    for (; *text; ++text)
-        if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text + ('a' - 'A'));
+    for (; *text; ++text) *text = fold_case(*text);
 }
 
 namespace {

@@ -2,9 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "shared/simd.h"
 
 namespace zemu::render {
 
@@ -18,7 +16,7 @@ namespace zemu::render {
 template <uint8_t... STOPS>
 inline uint32_t find_first_of(const uint8_t* p, uint32_t n) {
     uint32_t k = 0;
-#if defined(__SSE2__)
+#if ZEMU_SSE2
     constexpr uint8_t TOP = std::max({STOPS...});
     for (; k + 16 <= n; k += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));

@@ -8,6 +8,7 @@
 #include "render/entities.h"
 #include "render/tags.h"
 #include "render/writer.h"
+#include "shared/sjis.h"
 
 namespace zemu::render {
 
@@ -15,13 +16,17 @@ namespace {
 
 using platform::get_byte;
 
-inline int next_byte() { return get_byte(work_file1); }
+// The next byte of work file 1, -1 at its end. A 0xFF comes back as the
+// byte it is: the text loop writes it, and the readers of tags, comments
+// and entities stop at it themselves. (The special tags read through
+// next_byte_ends_at_ff, which gives -1 for it.)
+inline int next_byte_keeps_ff() { return get_byte(work_file1); }
 
 // A comment runs to the first "-" directly followed by ">"; the "-" of the
 // opening "!-" is not counted.
 void skip_comment() {
     int prev = 0;
-    for (int c; (c = next_byte()) >= 0 && c != 0xFF; prev = c)
+    for (int c; (c = next_byte_keeps_ff()) >= 0 && c != 0xFF; prev = c)
         if (prev == '-' && c == '>') return;
 }
 
@@ -30,7 +35,7 @@ void skip_comment() {
 void skip_tag() {
     int prev = 'A';
     bool quoted = false;
-    for (int c; (c = next_byte()) >= 0 && c != 0xFF; prev = c) {
+    for (int c; (c = next_byte_keeps_ff()) >= 0 && c != 0xFF; prev = c) {
         if (quoted) {
             if (c == '"') quoted = false;
         } else if (c == '"' && (prev == ' ' || prev == '=')) {
@@ -42,11 +47,8 @@ void skip_tag() {
 }
 
 bool is_meta(const char* t) {
-    for (int i = 0; i < 4; ++i) {
-        char c = t[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (c != "META"[i]) return false;
-    }
+    for (int i = 0; i < 4; ++i)
+        if (fold_case(t[i]) != "meta"[i]) return false;
     return true;
 }
 
@@ -98,7 +100,7 @@ void capture_tag() {
             }
             if (i == TAG_CAPTURE_MAX) break;
         }
-        int c = next_byte();
+        int c = next_byte_keeps_ff();
         if (c < 0) break;
         tag[i] = static_cast<char>(c);
         if (c == 0xFF) break;
@@ -122,10 +124,6 @@ void capture_tag() {
     handle_tag(tag);
 }
 
-void put_text(const char* s) {
-    while (*s) put_byte(static_cast<uint8_t>(*s++));
-}
-
 // After "&": up to 10 name bytes. "&" and "<" end the name and are read
 // again; ";" and a blank end it and are consumed. A name nobody resolves
 // is written as it stands, from its "&".
@@ -134,7 +132,7 @@ void read_entity() {
     FilePos after_amp = platform::tell(work_file1);
     int n = 0;
     while (n < ENTITY_NAME_MAX) {
-        int c = next_byte();
+        int c = next_byte_keeps_ff();
         if (c < 0 || c == 0xFF) break;
         if (c == '&' || c == '<') {
             platform::seek(work_file1, platform::tell(work_file1) - 1);
@@ -145,11 +143,11 @@ void read_entity() {
     }
     name[n] = '\0';
     if (!std::strcmp(name, "copy") || !std::strcmp(name, "#169")) {
-        put_text("(C)");
+        put_string("(C)");
     } else if (!std::strcmp(name, "nbsp") || !std::strcmp(name, "#160")) {
         put_byte(' ');
     } else if (!std::strcmp(name, "reg") || !std::strcmp(name, "#174")) {
-        put_text("(R)");
+        put_string("(R)");
     } else if (!decode_entity(name)) {
         platform::seek(work_file1, after_amp);
         put_byte('&');
@@ -172,7 +170,7 @@ void render_html() {
     reset_render_state();
     platform::rewind(work_file1);
     for (;;) {
-        int c = next_byte();
+        int c = next_byte_keeps_ff();
         if (c < 0) break;
         switch (c) {
         case '<':

@@ -1,12 +1,14 @@
 #include "render/tag_actions.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/stream.h"
 #include "render/attrs.h"
 #include "render/state.h"
 #include "render/writer.h"
 #include "shared/options.h"
+#include "shared/sjis.h"
 #include "shared/streams.h"
 
 namespace zemu::render {
@@ -16,9 +18,10 @@ namespace zemu::render {
 
 namespace {
 
-// The end of work file 1, or a byte 0xFF, which every reader of pass 2
-// takes as the end too.
-int next_input_byte() {
+// The next byte of work file 1, -1 at its end or at a 0xFF: an element
+// read up to its closing text ends at a 0xFF as at the end of the input.
+// (The scanner reads through next_byte_keeps_ff, which gives 0xFF back.)
+int next_byte_ends_at_ff() {
     int c = platform::get_byte(work_file1);
     return c == 0xFF ? -1 : c;
 }
@@ -34,7 +37,7 @@ void skip_to_closing(const char* closing, bool write) {
     const int k = static_cast<int>(std::strlen(closing));
     char* window = rs.tag_buf.data();
     std::memset(window, 0, static_cast<size_t>(k) + 1);
-    int c = next_input_byte();
+    int c = next_byte_ends_at_ff();
     if (c >= 0) {
         window[k - 1] = static_cast<char>(c);
         // A zero byte still in the window never equals the closing text.
@@ -42,13 +45,13 @@ void skip_to_closing(const char* closing, bool write) {
             uint8_t first = static_cast<uint8_t>(window[0]);
             if (write && first != 0 && first != '\n' && first != '\r') write_raw(first);
             std::memmove(window, window + 1, static_cast<size_t>(k) - 1);
-            c = next_input_byte();
+            c = next_byte_ends_at_ff();
             if (c < 0) break;
             window[k - 1] = static_cast<char>(c);
         }
     }
     if (c < 0) return;  // the end of the input (or a 0xFF) leaves no tag to finish
-    do c = next_input_byte();
+    do c = next_byte_ends_at_ff();
     while (c >= 0 && c != '>');
 }
 
@@ -141,15 +144,14 @@ namespace {
 constexpr char IMAGE_WORD[] = "[Image]";
 constexpr char IMAGE_WORD_JA[] = "[\x89\xe6\x91\x9c]";
 
-bool is_first_byte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // The alternative text: "alt" is looked for in the lower-cased copy in
 // scratch_buf, and the value is taken from the tag text itself at the same
 // place, in its own letter case. Null when there is no "alt".
 const char* alt_text(const char* tag) {
-    const char* at = std::strstr(rs.scratch_buf.data(), "alt");
+    constexpr char ALT[] = "alt";
+    const char* at = std::strstr(rs.scratch_buf.data(), ALT);
     if (!at) return nullptr;
-    copy_attr_text(rs.attr_buf.data(), tag + (at - rs.scratch_buf.data()) + 3, ATTR_LIMIT);
+    copy_attr_text(rs.attr_buf.data(), tag + (at - rs.scratch_buf.data()) + (sizeof ALT - 1), ATTR_LIMIT);
     return rs.attr_buf.data();
 }
 
@@ -170,7 +172,7 @@ void put_alt_in_brackets(const char* tag) {
 // ends the expansion.
 void put_image_format(const char* tag) {
     const auto& format = options.image_format;
-    auto at = [&format](size_t i) -> uint8_t { return i < format.size() ? static_cast<uint8_t>(format[i]) : 0; };
+    auto at = [&](size_t i) -> uint8_t { return i < format.size() ? static_cast<uint8_t>(format[i]) : 0; };
     size_t i = 0;
     while (uint8_t b = at(i)) {
         if (b == '%') {
@@ -185,7 +187,7 @@ void put_image_format(const char* tag) {
         }
         put_byte(b);
         ++i;
-        if (is_first_byte(b)) {
+        if (is_sjis_lead(b)) {
             uint8_t second = at(i);
             if (second == 0) return;
             put_byte(second);
@@ -214,9 +216,10 @@ void image(const char* tag) {
 
 namespace {
 
-bool is_external(const char* target) {
-    return !std::strncmp(target, "http://", 7) || !std::strncmp(target, "ftp://", 6);
-}
+bool is_external(std::string_view target) { return target.starts_with("http://") || target.starts_with("ftp://"); }
+
+// The pattern a link's tag text matched; the target's "=" follows it.
+constexpr size_t A_HREF_LEN = sizeof "A HREF" - 1;
 
 }  // namespace
 
@@ -225,7 +228,7 @@ bool is_external(const char* target) {
 void link_start(const char* tag) {
     if (options.link_paths == 0) return;
     char* href = rs.href_buf.data();
-    if (copy_attr_text(href, tag + 6, ATTR_LIMIT) == 0) {
+    if (copy_attr_text(href, tag + A_HREF_LEN, ATTR_LIMIT) == 0) {
         href[0] = '\0';
         return;
     }

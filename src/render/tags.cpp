@@ -9,6 +9,7 @@
 #include "render/tag_actions.h"
 #include "render/writer.h"
 #include "shared/options.h"
+#include "shared/sjis.h"
 #include "shared/streams.h"
 
 namespace zemu::render {
@@ -80,6 +81,33 @@ constexpr TagPattern TAG_PATTERNS[] = {
     {"BR ", 3, TagAction::LINE_BREAK},
     {"DIV ", 4, TagAction::OPEN_DIV},
     {"/DIV ", 5, TagAction::CLOSE_DIV},
+    // The block elements of later HTML act as DIV, attributes included.
+    {"ARTICLE ", 8, TagAction::OPEN_DIV},
+    {"/ARTICLE ", 9, TagAction::CLOSE_DIV},
+    {"ASIDE ", 6, TagAction::OPEN_DIV},
+    {"/ASIDE ", 7, TagAction::CLOSE_DIV},
+    {"DETAILS ", 8, TagAction::OPEN_DIV},
+    {"/DETAILS ", 9, TagAction::CLOSE_DIV},
+    {"DIALOG ", 7, TagAction::OPEN_DIV},
+    {"/DIALOG ", 8, TagAction::CLOSE_DIV},
+    {"FIGCAPTION ", 11, TagAction::OPEN_DIV},
+    {"/FIGCAPTION ", 12, TagAction::CLOSE_DIV},
+    {"FIGURE ", 7, TagAction::OPEN_DIV},
+    {"/FIGURE ", 8, TagAction::CLOSE_DIV},
+    {"FOOTER ", 7, TagAction::OPEN_DIV},
+    {"/FOOTER ", 8, TagAction::CLOSE_DIV},
+    {"HEADER ", 7, TagAction::OPEN_DIV},
+    {"/HEADER ", 8, TagAction::CLOSE_DIV},
+    {"HGROUP ", 7, TagAction::OPEN_DIV},
+    {"/HGROUP ", 8, TagAction::CLOSE_DIV},
+    {"MAIN ", 5, TagAction::OPEN_DIV},
+    {"/MAIN ", 6, TagAction::CLOSE_DIV},
+    {"NAV ", 4, TagAction::OPEN_DIV},
+    {"/NAV ", 5, TagAction::CLOSE_DIV},
+    {"SECTION ", 8, TagAction::OPEN_DIV},
+    {"/SECTION ", 9, TagAction::CLOSE_DIV},
+    {"SUMMARY ", 8, TagAction::OPEN_DIV},
+    {"/SUMMARY ", 9, TagAction::CLOSE_DIV},
     {"BLOCKQUOTE ", 11, TagAction::PARAGRAPH_BREAK},
     {"/BLOCKQUOTE ", 12, TagAction::PARAGRAPH_BREAK},
     {"DL ", 3, TagAction::PARAGRAPH_BREAK},
@@ -117,8 +145,6 @@ constexpr TagPattern TAG_PATTERNS[] = {
 
 constexpr int PATTERN_COUNT = sizeof TAG_PATTERNS / sizeof TAG_PATTERNS[0];
 
-constexpr uint8_t fold(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + 32) : b; }
-
 // Which rows a tag text can match is fixed by its first byte, and for a
 // closing tag by its second: rows are grouped by that key, keeping their
 // order, so a lookup compares only the rows that can match and still
@@ -127,8 +153,8 @@ constexpr int KEY_COUNT = 512;
 
 constexpr int pattern_key(const char* text) {
     uint8_t b0 = static_cast<uint8_t>(text[0]);
-    if (b0 != '/') return fold(b0);
-    return 256 + fold(static_cast<uint8_t>(text[1]));
+    if (b0 != '/') return fold_case(b0);
+    return 256 + fold_case(static_cast<uint8_t>(text[1]));
 }
 
 struct PatternIndex {
@@ -157,21 +183,39 @@ constexpr bool lengths_agree() {
     return true;
 }
 static_assert(lengths_agree(), "a compared length differs from its pattern");
+static_assert(PATTERN_COUNT < 256, "rows are counted in bytes");
 
 // The same comparison eight bytes at a time: the tag's first sixteen
-// bytes are folded once (A-Z to a-z, every other byte as it is) and each
-// pattern, folded and masked to its length, is compared word by word. A
-// tag text shorter than a pattern differs at its zero byte, which lies
-// inside the pattern's length.
+// bytes are folded once and each pattern, folded and masked to its length,
+// is compared word by word. A tag text shorter than a pattern differs at
+// its zero byte, which lies inside the pattern's length.
+//
+// fold_word is fold_case on the eight bytes of a word at once: no sum
+// carries from one byte into the next, so each byte is folded alone.
 constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
 
-inline uint64_t fold_word(uint64_t w) {
+constexpr uint64_t fold_word(uint64_t w) {
     uint64_t low7 = w & ~HIGH_BITS;
     uint64_t from_a = low7 + 0x3F3F3F3F3F3F3F3Full;  // high bit set from 'A' on
     uint64_t past_z = low7 + 0x2525252525252525ull;  // high bit set past 'Z'
     uint64_t upper = from_a & ~past_z & ~w & HIGH_BITS;
     return w | (upper >> 2);
 }
+
+// Every byte value, at every place in the word, beside other values.
+constexpr bool fold_word_is_fold_case() {
+    for (int b = 0; b < 256; ++b) {
+        uint64_t w = 0, folded = 0;
+        for (int i = 0; i < 8; ++i) {
+            uint8_t byte = static_cast<uint8_t>(b + 37 * i);
+            w |= uint64_t{byte} << (8 * i);
+            folded |= uint64_t{fold_case(byte)} << (8 * i);
+        }
+        if (fold_word(w) != folded) return false;
+    }
+    return true;
+}
+static_assert(fold_word_is_fold_case(), "the word fold differs from fold_case");
 
 constexpr int byte_shift(int i) { return std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i; }
 
@@ -185,7 +229,7 @@ constexpr std::array<PatternWords, PATTERN_COUNT> build_pattern_words() {
     for (int r = 0; r < PATTERN_COUNT; ++r) {
         const TagPattern& p = TAG_PATTERNS[r];
         for (int i = 0; i < p.length; ++i) {
-            uint64_t b = fold(static_cast<uint8_t>(p.text[i]));
+            uint64_t b = fold_case(static_cast<uint8_t>(p.text[i]));
             words[r].text[i / 8] |= b << byte_shift(i % 8);
             words[r].mask[i / 8] |= uint64_t{0xFF} << byte_shift(i % 8);
         }
@@ -261,14 +305,32 @@ void run_action(TagAction action, char* tag) {
 // differs from the pattern's byte there.
 bool matches(const char* tag, const char* pattern, int n) {
     for (int i = 0; i < n; ++i)
-        if (fold(static_cast<uint8_t>(tag[i])) != fold(static_cast<uint8_t>(pattern[i]))) return false;
+        if (fold_case(tag[i]) != fold_case(pattern[i])) return false;
     return true;
 }
+
+namespace {
+
+bool is_name_byte(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The empty-element form of XHTML: a "/" right after the tag's name
+// (<br/>, <hr/>) stands where a blank would, so <br/> acts as <br>. A "/"
+// anywhere else, as in <br /> or inside a value, is left alone.
+void open_empty_element(char* tag) {
+    int i = 0;
+    while (is_name_byte(tag[i])) ++i;
+    if (i > 0 && tag[i] == '/') tag[i] = ' ';
+}
+
+}  // namespace
 
 // Under /M only what stands between the HTML tag and its closing tag is
 // converted: the closing tag moves work file 1 to its end, which ends
 // pass 2 even if another HTML tag would follow.
 void handle_tag(char* tag) {
+    open_empty_element(tag);
     if (options.html_only) {
         if (matches(tag, "HTML ", 5)) {
             rs.doc_gate = 1;

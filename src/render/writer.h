@@ -17,6 +17,7 @@ void end_line();
 void put_space();
 void begin_line(int16_t depth_change);
 void put_byte(uint8_t b);
+// A zero-terminated text through put_byte, so /Q wraps it like input text.
 void put_string(const char* s);
 // Ends the current line and opens the next at the same depth.
 void line_break();

@@ -10,6 +10,13 @@ inline bool is_sjis_lead(uint8_t b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// A-Z to a-z, every other byte as it is: the one rule by which tag names,
+// attribute names, markers, switch letters and variable names match in
+// either case. It folds bytes, not characters, so a second byte in the
+// range A-Z is folded too; every caller compares or searches plain bytes.
+constexpr uint8_t fold_case(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + ('a' - 'A')) : b; }
+constexpr char fold_case(char c) { return static_cast<char>(fold_case(static_cast<uint8_t>(c))); }
+
 // First and last place of the one-byte character c in a zero-terminated
 // text, searched by Shift_JIS characters; nullptr when it is not there.
 inline const char* sjis_find(const char* text, char c) {

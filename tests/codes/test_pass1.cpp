@@ -59,7 +59,7 @@ TEST(JisToSjis, ArithmeticInsideAndOutsideTheJisRange) {
     for (auto c : cases) EXPECT_EQ(codes::jis_to_sjis(c.jis), c.sjis) << std::hex << c.jis;
 }
 
-TEST(Pass1, StartDropsOnlyAUtf16Mark) {
+TEST(Pass1, StartDropsAUtf16MarkAndUnderUtf8AUtf8Mark) {
     for (int code = CODE_JIS; code <= CODE_UNICODE_BE; ++code) {
         auto kind = static_cast<CodeKind>(code);
         EXPECT_EQ(convert(kind, "\xFF\xFE"), "") << code;
@@ -76,7 +76,12 @@ TEST(Pass1, StartDropsOnlyAUtf16Mark) {
     });
     run_cases(CODE_UNICODE, {{"mark then text", "\xFF\xFE" "A\0"s, "A"}});
     run_cases(CODE_UNICODE_BE, {{"mark then text", "\xFE\xFF\0A"s, "A"}});
-    run_cases(CODE_UTF8, {{"UTF-8 mark is U+FEFF", "\xEF\xBB\xBF" "A", "??A"}});
+    run_cases(CODE_UTF8, {
+        {"UTF-8 mark", "\xEF\xBB\xBF" "A", "A"},
+        {"UTF-8 mark alone", "\xEF\xBB\xBF", ""},
+        {"UTF-8 mark later on is U+FEFF", "A\xEF\xBB\xBF", "A??"},
+        {"part of a UTF-8 mark", "\xEF\xBB" "A", "??"},
+    });
 }
 
 TEST(Pass1, CodesOutsideTheRangeWriteNothing) {
@@ -184,7 +189,7 @@ TEST(Pass1, EucLongRunsMatchThePairArithmetic) {
         for (int b2 = 0x80; b2 <= 0xFF; ++b2) {
             input += static_cast<char>(b1);
             input += static_cast<char>(b2);
-            uint16_t s = codes::jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
+            codes::SjisCode s = codes::jis_to_sjis(static_cast<uint16_t>(((b1 & 0x7F) << 8) | (b2 & 0x7F)));
             expected += static_cast<char>(s >> 8);
             expected += static_cast<char>(s & 0xFF);
         }

@@ -1,5 +1,7 @@
 // Switches and environment: what each option string and environment gives
-// in Options, and which values end the run with the help text.
+// in Options, and which values end the run with the help text. The option
+// strings are typed in the console code; the tables below are written in
+// Shift_JIS, the code of a Shift_JIS console.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/console.h"
 #include "driver/switches.h"
+#include "support/run_zemu.h"
+#include "support/switch_table.h"
 
 namespace zemu {
 namespace {
@@ -24,7 +29,8 @@ std::string describe(const Options& o) {
     return s.str();
 }
 
-SwitchOutcome settle(const std::vector<std::string>& env, const std::vector<std::string>& args) {
+SwitchOutcome settle(const std::vector<std::string>& env, const std::vector<std::string>& args,
+                     ConsoleCode console = CONSOLE_SJIS) {
     std::vector<std::string> arg_store{"zemu"};
     arg_store.insert(arg_store.end(), args.begin(), args.end());
     std::vector<std::string> env_store = env;
@@ -34,7 +40,12 @@ SwitchOutcome settle(const std::vector<std::string>& env, const std::vector<std:
     for (auto& e : env_store) envp.push_back(e.data());
     envp.push_back(nullptr);
     options = Options{};
-    return apply_settings(static_cast<int>(arg_store.size()), argv.data(), envp.data());
+    console_code = console;
+    Arguments classified;
+    classify_arguments(static_cast<int>(arg_store.size()), argv.data(), classified);
+    SwitchOutcome outcome = apply_settings(classified, envp.data());
+    console_code = CONSOLE_UTF8;
+    return outcome;
 }
 
 std::string letters(size_t n) {
@@ -118,12 +129,11 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
      [](Options& o) { o.image_replace = 1; o.image_style = 3; o.image_format = {"\x81/D1"}; }},
     {"quotes in ZEMU stay in the /G4 text", {"ZEMU=/G4\"<%s>\""}, {},
      [](Options& o) { o.image_replace = 1; o.image_style = 3; o.image_format = {"\"<%s>\""}; }},
-    {"a letter that is no switch", {}, {"/X1/B/Z0"}, [](Options&) {}},
-    {"text before the first switch", {}, {"abc/S0"}, [](Options& o) { o.strip_spaces = 0; }},
-    {"a slash as letter", {}, {"//S0"}, [](Options& o) { o.strip_spaces = 0; }},
-    {"a two-byte letter takes its second byte along", {}, {"/\x81S0"}, [](Options&) {}},
-    {"search goes on after a two-byte letter", {}, {"/\x81//S0"}, [](Options& o) { o.strip_spaces = 0; }},
-    {"a second byte 0x2F is no switch", {"ZEMU=\x81/T0"}, {"\x95/S0"}, [](Options&) {}},
+    {"text before the first switch", {"ZEMU=abc/S0"}, {}, [](Options& o) { o.strip_spaces = 0; }},
+    {"text between switches", {"ZEMU=/C72 /O0"}, {}, [](Options& o) { o.line_width = 72; o.confirm_overwrite = 0; }},
+    {"a slash at the end", {"ZEMU=/S0/"}, {}, [](Options& o) { o.strip_spaces = 0; }},
+    {"a second byte 0x2F is no switch", {"ZEMU=\x81/T0"}, {}, [](Options&) {}},
+    {"arguments that are no option strings", {}, {"abc/S0", "\x95/S0", "-", "--", "/T0"}, [](Options&) {}},
     {"two-byte value character", {"ZEMU=/S0"}, {"/S\x81/L0"}, [](Options&) {}},
     {"arguments override ZEMU", {"ZEMU=/C40"}, {"/C60"}, [](Options& o) { o.line_width = 60; }},
     {"variable names in either case", {"zemu=/C40", "Temp=x"}, {},
@@ -155,12 +165,12 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
 };
 
 TEST(OptionStrings, SettingsFromEnvironmentAndArguments) {
-    for (const auto& c : SETTINGS_CASES) {
+    test::run_switch_table(SETTINGS_CASES, [](const SettingsCase& c) {
         EXPECT_EQ(settle(c.env, c.args), SwitchOutcome::APPLIED) << c.name;
         Options expected{};
         c.expect(expected);
         EXPECT_EQ(describe(options), describe(expected)) << c.name;
-    }
+    });
     options = Options{};
 }
 
@@ -181,14 +191,67 @@ TEST(OptionStrings, HelpAndRefusedValues) {
         {{}, {"/H"}, H},      {{}, {"/h"}, H},      {{}, {"/Hx/G9"}, H}, {{}, {"page.htm", "/S0/H"}, H},
         {{"ZEMU=/H"}, {}, H}, {{"ZEMU=/H"}, {"/G9"}, H}, {{"ZEMU=/C256"}, {"/H"}, R},
         {{}, {"/G\x82\xa0"}, R}, {{}, {"/U\x81"}, R}, {{}, {"/C-65280"}, R}, {{}, {"/C0/C300"}, R},
+        // A letter that is no switch is refused like a bad value.
+        {{}, {"/X1"}, R},     {{}, {"/W40"}, R},    {{}, {"/S0/B"}, R},  {{"ZEMU=//S0"}, {}, R},
+        {{}, {"/\x81S0"}, R}, {{"ZEMU=/C40 /x"}, {}, R},
+        // --help and -h stand for /H where they stand.
+        {{}, {"--help"}, H},  {{}, {"-h"}, H},      {{}, {"--help", "/G9"}, H}, {{}, {"/G9", "-h"}, R},
+        {{"ZEMU=/G9"}, {"--help"}, R}, {{}, {"--", "--help"}, SwitchOutcome::APPLIED},
     };
-    for (const auto& c : cases) {
-        std::string shown;
-        for (const auto& e : c.env) shown += e + " ";
-        for (const auto& a : c.args) shown += a + " ";
-        EXPECT_EQ(settle(c.env, c.args), c.outcome) << shown;
-    }
+    test::run_switch_table(cases, [](const EndCase& c) { EXPECT_EQ(settle(c.env, c.args), c.outcome); });
     options = Options{};
+}
+
+// Texts typed in a UTF-8 or EUC-JP console: "/" is searched by their
+// characters, and the /G4 text goes into Options in Shift_JIS, cut at 255
+// bytes of Shift_JIS.
+TEST(OptionStrings, TypedInTheConsoleCode) {
+    const std::string many_a = [] {
+        std::string s;
+        for (int i = 0; i < 200; ++i) s += "あ";  // 600 bytes, 400 in Shift_JIS
+        return s;
+    }();
+    struct Case {
+        const char* name;
+        ConsoleCode console;
+        std::string zemu;          // the value of ZEMU, in the console code
+        std::string image_format;  // in Shift_JIS
+        int16_t table_delimiter;
+    } cases[] = {
+        {"UTF-8 text", CONSOLE_UTF8, "/G4[図:%s]/D1", test::sjis("[図:%s]"), 1},
+        // The last byte of ポ (E3 83 9D) would lead a Shift_JIS pair with "/".
+        {"UTF-8 byte before the slash", CONSOLE_UTF8, "/G4ポ/D2", test::sjis("ポ"), 2},
+        {"EUC-JP text", CONSOLE_EUC, "/G4\xa1\xda\xbf\xde\xa1\xdb%s/D1", test::sjis("【図】%s"), 1},
+        {"EUC-JP half-width katakana", CONSOLE_EUC, "/G4\x8e\xb6/D1", test::sjis("ｶ"), 1},
+        {"cut after the conversion", CONSOLE_UTF8, "/G4" + many_a + "/D1",
+         test::sjis(many_a).substr(0, IMAGE_FORMAT_MAX), 1},
+        {"a character cut off by the slash", CONSOLE_UTF8, "/G4x\xe3\x83/D2", "x", 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(settle({"ZEMU=" + c.zemu}, {}, c.console), SwitchOutcome::APPLIED) << c.name;
+        EXPECT_EQ(std::string(options.image_format.data()), c.image_format) << c.name;
+        EXPECT_EQ(options.table_delimiter, c.table_delimiter) << c.name;
+        // The same typed on the command line.
+        EXPECT_EQ(settle({}, {c.zemu}, c.console), SwitchOutcome::APPLIED) << c.name;
+        EXPECT_EQ(std::string(options.image_format.data()), c.image_format) << c.name;
+    }
+    // In UTF-8 every 0x5C is a "\" of its own: no second one is appended.
+    EXPECT_EQ(settle({"TEMP=x\x95\\"}, {}, CONSOLE_UTF8), SwitchOutcome::APPLIED);
+    EXPECT_EQ(std::string(options.work_dir.data()), "x\x95\\");
+    options = Options{};
+}
+
+TEST(ConsoleCode, ChosenByTheLocalesCodeset) {
+    const std::pair<const char*, ConsoleCode> cases[] = {
+        {"ja_JP.SJIS", CONSOLE_SJIS},     {"ja_JP.sjis", CONSOLE_SJIS},      {"ja_JP.Shift_JIS", CONSOLE_SJIS},
+        {"ja_JP.shift-jis", CONSOLE_SJIS}, {"ja_JP.CP932", CONSOLE_SJIS},    {"ja_JP.Windows-31J", CONSOLE_SJIS},
+        {"ja_JP.PCK", CONSOLE_SJIS},      {"ja_JP.SJIS@mod", CONSOLE_SJIS},  {"ja_JP.eucJP", CONSOLE_EUC},
+        {"ja_JP.EUC-JP", CONSOLE_EUC},    {"ja_JP.ujis", CONSOLE_EUC},       {"ja_JP.UTF-8", CONSOLE_UTF8},
+        {"C.UTF-8", CONSOLE_UTF8},        {"C", CONSOLE_UTF8},               {"POSIX", CONSOLE_UTF8},
+        {"ja_JP", CONSOLE_UTF8},          {"ja_JP@x.sjis", CONSOLE_UTF8},    {"ja_JP.sjisx", CONSOLE_UTF8},
+        {"ja_JP.", CONSOLE_UTF8},         {"ja_JP.euc", CONSOLE_UTF8},       {"", CONSOLE_UTF8},
+    };
+    for (const auto& [locale, code] : cases) EXPECT_EQ(console_code_of(locale), code) << locale;
 }
 
 }  // namespace

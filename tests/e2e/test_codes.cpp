@@ -3,9 +3,7 @@
 // Shift_JIS text, with the code's label on the status line.
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,22 +31,6 @@ std::string page_utf8(const std::string& charset) {
     std::string page = PAGE;
     page.replace(page.find("CHARSET"), 7, charset);
     return page;
-}
-
-std::string recode(const std::string& utf8_text, const char* to) {
-    iconv_t cd = iconv_open(to, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv_open ") + to);
-    std::string out(utf8_text.size() * 4 + 16, '\0');
-    char* in = const_cast<char*>(utf8_text.data());
-    size_t in_left = utf8_text.size();
-    char* o = out.data();
-    size_t out_left = out.size();
-    size_t done = iconv(cd, &in, &in_left, &o, &out_left);
-    if (done != static_cast<size_t>(-1)) done = iconv(cd, nullptr, nullptr, &o, &out_left);
-    iconv_close(cd);
-    if (done == static_cast<size_t>(-1)) throw std::runtime_error(std::string("iconv to ") + to);
-    out.resize(out.size() - out_left);
-    return out;
 }
 
 struct CodedPage {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/help_text.h"
 #include "support/run_zemu.h"
 
 namespace zemu {
@@ -13,7 +14,6 @@ namespace {
 using namespace test;
 
 const std::string CLOSING = "\n\x97\xb9.\n";
-const std::string BANNER_START = "Html to Text convert 'Zemu' ver.1.71 for DOS\n";
 
 // Japanese text, so that detection answers Shift_JIS.
 std::string page() { return sjis("日本語の文書です。\n"); }
@@ -32,20 +32,20 @@ protected:
     }
 };
 
-TEST_F(Driver, NoArgumentGivesHelpAndStatus1) {
-    RunSpec s = job();
-    RunResult r = run_zemu(s);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind(BANNER_START, 0), 0u) << r.err;
-    EXPECT_EQ(r.err.find("converting"), std::string::npos);
-}
-
-TEST_F(Driver, OnlyOptionStringsGiveStatus1) {
-    RunSpec s = job();
-    s.args = {"/C40", "sub/page.htm"};
+// Nothing named and nothing redirected: the user has not said what to
+// convert. The help text goes with the banner to standard error.
+TEST_F(Driver, NothingToConvertGivesHelpAndStatus1) {
     write_file(dir.file("page.htm"), page());
-    EXPECT_EQ(run_zemu(s).status, 1);
-    EXPECT_FALSE(file_exists(dir.file("page.txt")));
+    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"/C40"}}) {
+        RunSpec s = job(args);
+        s.out = Out::PIPE;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind(BANNER_START, 0), 0u) << r.err;
+        EXPECT_EQ(after_banner(r.err), help_text());
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(file_exists(dir.file("page.txt")));
+    }
 }
 
 TEST_F(Driver, FilterModeFromAFileAndFromAPipe) {
@@ -55,7 +55,7 @@ TEST_F(Driver, FilterModeFromAFileAndFromAPipe) {
         s.in = in;
         s.input = in == In::FILE ? dir.file("in.htm") : page();
         s.out = Out::PIPE;
-        s.args = {"ignored.htm"};
+        s.args = {"/O0"};
         RunResult r = run_zemu(s);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, page_text());
@@ -63,7 +63,6 @@ TEST_F(Driver, FilterModeFromAFileAndFromAPipe) {
         EXPECT_EQ(r.err.find("converting"), std::string::npos);
         EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
         EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$2")));
-        EXPECT_FALSE(file_exists(dir.file("ignored.txt")));
     }
 }
 
@@ -105,6 +104,8 @@ TEST_F(Driver, OutputNames) {
         {"other", "other", "other.txt"},
         {"a.b.htm", "a.b.htm", "a.b.txt"},
         {"old.d\\page", "old.d/page", "old.d/page.txt"},
+        {"old.d/other", "old.d/other", "old.d/other.txt"},
+        {"old.d\\a.htm", "old.d/a.htm", "old.d/a.txt"},
         {"x.y" + kanji_5c, "x.y" + kanji_5c, "x.txt"},
     };
     for (const Case& c : cases) {

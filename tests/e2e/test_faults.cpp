@@ -527,9 +527,9 @@ TEST_F(Faults, ClosedStandardDescriptors) {
     cases[3].job.out = Out::FILE;
     cases[3].job.out_file = dir.file("out.txt");
     cases[3].job.closed = {2};
-    cases[3].job.typed_ahead = "y";
+    cases[3].job.typed = "y";
     for (Case& c : cases) {
-        if (c.job.typed_ahead.size()) write_file(dir.file("ZMU_TEMP.$$2"), "leftover");
+        if (c.job.typed.size()) write_file(dir.file("ZMU_TEMP.$$2"), "leftover");
         RunResult r = run_zemu(c.job);
         EXPECT_EQ(r.status, c.status) << c.what << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;

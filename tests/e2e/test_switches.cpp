@@ -8,52 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/help_text.h"
 #include "support/run_zemu.h"
+#include "support/switch_table.h"
 
 namespace zemu {
 namespace {
 
 using namespace test;
-
-const std::string BANNER_START = "Html to Text convert 'Zemu' ver.1.71 for DOS\n";
-
-// The help text as a user reads it; "%s" appears once, as "%s".
-const char* const HELP_LINES[] = {
-    "usage : ZEMU {options} [InputFile1] [InputFile2] [InputFile3] ...",
-    "ex.1: ZEMU index.htm  ex.2: ZEMU index.htm > output.txt  ex.3: ZEMU *.htm",
-    "options :(カッコ内はデフォルト値)",
-    "/Cn           行揃えの想定桁数 [n:1-255](79)",
-    "/T{0|1}       タイトルを挿入 [0:しない,1:(する)]",
-    "/I{a|j|s|e|u|8|p} 文字コード",
-    "            [a:(自動),j:JIS,s:shiftJIS,e:EUC,u:Unicode,8:UTF-8,p:無変換]",
-    "/S{0|1}       連続するスペースを削除 [0:しない,1:(する)]",
-    "/L{0|1}       行頭行末スペースを削除 [0:しない,1:(する)]",
-    "/M{0|1}       変換は<HTML>～</HTML>で囲まれた間に [0:(限らない),1:限る]",
-    "/E{0|1}       文中のEOFコード(0x1a)を除去 [0:しない,1:(する)]",
-    "/F{0|1}       文末が改行コードでないときは改行コードを付加 [0:しない,1:(する)]",
-    "/O{0|1}       出力ファイルの上書き確認を [0:しない,1:(する)]",
-    "/G{0|1|2|3|4\"ユーザ定義文字列\" (%s=代替テキスト)} <IMG>タグの置換",
-    "            [0:(しない),1:\"[Image]\",2:\"[画像]\",3:\"[(代替テキスト)]\",4:USER定義]",
-    "/D{0|1|2}     テーブルの区切り文字 [0:(半角スペース),1:カンマ,2:TAB]",
-    "/Q{0|1}       「行揃えの想定桁数」で強制改行 [0:(しない),1:する]",
-    "/A{0|1}       テーブルを常に左寄せする [0:(しない),1:する]",
-    "/U{0-7}       リンク先のパスを挿入",
-    "                [0:(しない),1:する,+2:(前後で改行),+4:(外部リンクのみ)]",
-};
-
-std::string help_text() {
-    std::string utf8_text;
-    for (const char* line : HELP_LINES) utf8_text += std::string(line) + "\n";
-    return sjis(utf8_text);
-}
-
-// The banner's two lines and nothing else.
-void expect_banner_only(const std::string& err) {
-    ASSERT_EQ(err.rfind(BANNER_START, 0), 0u) << err;
-    std::string rest = err.substr(BANNER_START.size());
-    ASSERT_FALSE(rest.empty());
-    EXPECT_EQ(rest.find('\n'), rest.size() - 1) << err;
-}
 
 class SwitchRuns : public test::InTempDir {
 protected:
@@ -102,37 +64,38 @@ struct HelpCase {
     int status;
 };
 
-// /H and every refused value end the run before any file is touched, with
-// the help text on standard output and only the banner on standard error.
+// /H and every refused value end the run before any file is touched. Help
+// asked for goes to standard output with status 0; the help text after a
+// refused value goes to standard error after the banner, with status 1,
+// and standard output stays empty.
 TEST_F(SwitchRuns, HelpTextAndItsStatuses) {
     const std::vector<HelpCase> cases = {
         {{}, {"/H"}, In::PTY, 0},
         {{}, {"page.htm", "/h"}, In::PTY, 0},
+        {{}, {"page.htm", "--help"}, In::PTY, 0},
         {{"ZEMU=/H"}, {"page.htm"}, In::PTY, 0},
         {{"ZEMU=/H"}, {}, In::FILE, 0},
         {{}, {"/G5"}, In::PTY, 1},
         {{}, {"page.htm", "/C256"}, In::PTY, 1},
         {{"ZEMU=/D3"}, {"page.htm"}, In::PTY, 1},
         {{}, {"/U6"}, In::FILE, 1},
+        {{}, {"page.htm", "/W40"}, In::PTY, 1},
+        {{"ZEMU=/X1"}, {}, In::FILE, 1},
     };
     write_file(dir.file("page.htm"), "text\n");
-    for (const auto& c : cases) {
-        std::string shown;
-        for (const auto& e : c.env) shown += e + " ";
-        for (const auto& a : c.args) shown += a + " ";
-        RunSpec s = job();
-        s.env.insert(s.env.end(), c.env.begin(), c.env.end());
-        s.args = c.args;
+    run_switch_table(cases, [this](const HelpCase& c) {
+        RunSpec s = with_switches(job(), c);
         s.in = c.in;
         s.input = dir.file("page.htm");
         s.out = Out::PIPE;
         RunResult r = run_zemu(s);
-        EXPECT_EQ(r.status, c.status) << shown;
-        EXPECT_EQ(r.out, help_text()) << shown;
-        expect_banner_only(r.err);
-        EXPECT_FALSE(file_exists(dir.file("page.txt"))) << shown;
-        EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1"))) << shown;
-    }
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.rfind(BANNER_START, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, c.status == 0 ? help_text() : "");
+        EXPECT_EQ(after_banner(r.err), c.status == 0 ? "" : help_text());
+        EXPECT_FALSE(file_exists(dir.file("page.txt")));
+        EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
+    });
 }
 
 TEST_F(SwitchRuns, TempNamesTheWorkFileDirectory) {
@@ -179,40 +142,38 @@ TEST_F(SwitchRuns, SwitchesReachThePasses) {
         {{}, {"/Q", "/C5"}, "abcdefghijkl", "abcde\r\nfghij\r\nkl\r\n"},
         {{}, {"/Q/C5/Q0"}, "abcdefghijkl", "abcdefghijkl\r\n"},
     };
-    for (const auto& c : cases) {
-        std::string shown;
-        for (const auto& e : c.env) shown += e + " ";
-        for (const auto& a : c.args) shown += a + " ";
-        RunSpec s = job();
-        s.env.insert(s.env.end(), c.env.begin(), c.env.end());
-        s.args = c.args;
+    run_switch_table(cases, [this](const FilterCase& c) {
+        RunSpec s = with_switches(job(), c);
         s.in = In::PIPE;
         s.input = c.input;
         s.out = Out::PIPE;
         RunResult r = run_zemu(s);
-        EXPECT_EQ(r.status, 0) << shown << r.err;
-        EXPECT_EQ(r.out, c.text) << shown;
-    }
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.text);
+    });
 }
 
 // /I reaches the choice of code and the status line; a switch after the
 // file name applies to it too.
 TEST_F(SwitchRuns, InputCodeSwitchInTheStatusLine) {
     write_file(dir.file("page.htm"), "text\n");
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/Ie", "converting : page.htm     [  EUC  ]\r"},
-        {"/I8", "converting : page.htm     [ UTF-8 ]\r"},
-        {"/Ip", "converting : page.htm    \r"},
+    struct StatusCase {
+        std::vector<std::string> env, args;
+        std::string status_line;
     };
-    for (const auto& [sw, status_line] : cases) {
-        RunSpec s = job();
-        s.args = {"page.htm", sw};
+    const std::vector<StatusCase> cases = {
+        {{}, {"page.htm", "/Ie"}, "converting : page.htm     [  EUC  ]\r"},
+        {{}, {"page.htm", "/I8"}, "converting : page.htm     [ UTF-8 ]\r"},
+        {{}, {"page.htm", "/Ip"}, "converting : page.htm    \r"},
+    };
+    run_switch_table(cases, [this](const StatusCase& c) {
+        RunSpec s = with_switches(job(), c);
         s.out = Out::PIPE;
         RunResult r = run_zemu(s);
-        EXPECT_EQ(r.status, 0) << sw;
-        EXPECT_NE(r.err.find(status_line), std::string::npos) << sw << r.err;
-        EXPECT_EQ(r.out, "text\r\n") << sw;
-    }
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.err.find(c.status_line), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "text\r\n");
+    });
 }
 
 TEST_F(SwitchRuns, OverwriteWithoutAskingUnderO0) {

@@ -16,15 +16,10 @@ namespace {
 
 using test::render_doc;
 
-const std::string L = "<[left__]>";
-const std::string C = "<[center]>";
-const std::string R = "<[right_]>";
-
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
+using test::C;
+using test::L;
+using test::R;
+using test::repeat;
 
 struct Case {
     const char* name;

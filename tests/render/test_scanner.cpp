@@ -11,86 +11,69 @@ namespace {
 
 using test::render_doc;
 
-struct ScanCase {
-    const char* what;
-    std::string html;
-    std::string marked;
-};
+class Scanner : public test::RenderTest {};
 
-class Scan : public ::testing::TestWithParam<ScanCase> {
-protected:
-    void SetUp() override { options = Options{}; }
-};
-
-TEST_P(Scan, MarkedLines) {
-    const ScanCase& c = GetParam();
-    EXPECT_EQ(render_doc(c.html).marked, c.marked) << c.what;
+TEST_F(Scanner, TagsCommentsAndMeta) {
+    expect_cases({
+        {"unknown tags vanish", "<b>x</b> <FONT size=2>y</FONT>", "x y\n"},
+        {"a comment holding > is skipped whole", "a<!-- x > y -->b", "ab\n"},
+        {"<!-> opens a comment up to the next ->", "a<!->x->b", "ab\n"},
+        {"<!--> is a whole comment", "a<!-->b", "ab\n"},
+        {"an unterminated comment swallows the rest", "a<!-- b", "a\n"},
+        {"a quoted META value may hold >", "a<META content=\"x>y\">b", "ab\n"},
+        {"a single-quoted one may not", "a<meta content='x>y'>b", "ay'>b\n"},
+        {"a quote not after = or blank is plain", "a<META x\"y>b", "ab\n"},
+        {"a quote after a blank opens a META value", "a<META x \"y>z\">b", "ab\n"},
+        {"line ends inside the opening of a comment or META", "a<!\n-- x > -->b<ME\r\nTA x=\"y>z\">c",
+         "abc\n"},
+        {"0xFF ends a tag capture", "a<b\xff" "c", "ac\n"},
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Scan,
-    ::testing::Values(
-        ScanCase{"spaces collapse", "alpha  beta", "alpha beta\n"},
-        ScanCase{"unknown tags vanish", "<b>x</b> <FONT size=2>y</FONT>", "x y\n"},
-        ScanCase{"a comment holding > is skipped whole", "a<!-- x > y -->b", "ab\n"},
-        ScanCase{"<!-> opens a comment up to the next ->", "a<!->x->b", "ab\n"},
-        ScanCase{"a quoted META value may hold >", "a<META content=\"x>y\">b", "ab\n"},
-        ScanCase{"a single-quoted one may not", "a<meta content='x>y'>b", "ay'>b\n"},
-        ScanCase{"a quote not after = or blank is plain", "a<META x\"y>b", "ab\n"},
-        ScanCase{"an unterminated comment swallows the rest", "a<!-- b", "a\n"},
-        ScanCase{"copy, reg and their numbers", "&copy;&#169;&reg;&#174;", "(C)(C)(R)(R)\n"},
-        ScanCase{"two nbsp stay two spaces", "a&nbsp;&#160;b", "a  b\n"},
-        ScanCase{"names are case-sensitive", "&COPY;", "&COPY;\n"},
-        ScanCase{"& and < end a name and are read again", "&copy<b>x&copy&reg", "(C)x(C)(R)\n"},
-        ScanCase{"an entity at the very end", "x&copy", "x(C)\n"},
-        ScanCase{"eleven letters come out literally", "&abcdefghijk;", "&abcdefghijk;\n"},
-        ScanCase{"& before a space", "a & b", "a & b\n"},
-        ScanCase{"an unknown name comes out with its & and ;", "&zz;x", "&zz;x\n"},
-        ScanCase{"0x1A is dropped", "a\x1a" "b", "ab\n"},
-        ScanCase{"0xFF ends a tag capture", "a<b\xff" "c", "ac\n"},
-        ScanCase{"an empty document ends with a line end", "", "\n"},
-        ScanCase{"CR LF in preformatted text is one line break", "<PRE>x\r\ny</PRE>",
-                 "\n\nx\n<[left__]>y\n\n"},
-        ScanCase{"LF CR is two", "<PRE>x\n\ry</PRE>", "\n\nx\n<[left__]>\n<[left__]>y\n\n"},
-        ScanCase{"a lone CR is one", "<PRE>x\ry</PRE>", "\n\nx\n<[left__]>y\n\n"},
-        ScanCase{"an LF after a tag after a CR is a break of its own", "<PRE>x\r<b>\ny</PRE>",
-                 "\n\nx\n<[left__]>\n<[left__]>y\n\n"},
-        ScanCase{"blanks and TABs stay in preformatted text", "<PRE>  a  b\t</PRE>", "\n\n  a  b\t\n\n"},
-        ScanCase{"<!--> is a whole comment", "a<!-->b", "ab\n"},
-        ScanCase{"a quote after a blank opens a META value", "a<META x \"y>z\">b", "ab\n"},
-        ScanCase{"line ends inside the opening of a comment or META", "a<!\n-- x > -->b<ME\r\nTA x=\"y>z\">c",
-                 "abc\n"},
-        ScanCase{"a blank ends an entity name and is consumed", "a&copy b", "a(C)b\n"}));
-
-class ScanOptions : public ::testing::Test {
-protected:
-    void SetUp() override { options = Options{}; }
-};
-
-TEST_F(ScanOptions, SwitchesThatTheScannerReads) {
-    options.strip_eof = 0;
-    EXPECT_EQ(render_doc("a\x1a" "b").marked, "a\x1a" "b\n");
-    options = Options{};
-    options.final_newline = 0;
-    EXPECT_EQ(render_doc("a").marked, "a");
-    EXPECT_EQ(render_doc("").marked, "");
-    options = Options{};
-    options.strip_spaces = 0;
-    EXPECT_EQ(render_doc("a   b").marked, "a   b\n");
+TEST_F(Scanner, Entities) {
+    expect_cases({
+        {"copy, reg and their numbers", "&copy;&#169;&reg;&#174;", "(C)(C)(R)(R)\n"},
+        {"two nbsp stay two spaces", "a&nbsp;&#160;b", "a  b\n"},
+        {"names are case-sensitive", "&COPY;", "&COPY;\n"},
+        {"& and < end a name and are read again", "&copy<b>x&copy&reg", "(C)x(C)(R)\n"},
+        {"an entity at the very end", "x&copy", "x(C)\n"},
+        {"eleven letters come out literally", "&abcdefghijk;", "&abcdefghijk;\n"},
+        {"& before a space", "a & b", "a & b\n"},
+        {"an unknown name comes out with its & and ;", "&zz;x", "&zz;x\n"},
+        {"a blank ends an entity name and is consumed", "a&copy b", "a(C)b\n"},
+    });
 }
 
-TEST_F(ScanOptions, GateAndFinalLineEnd) {
-    options.html_only = 1;
-    // Before the gate opens, text is not written but an entity is.
-    EXPECT_EQ(render_doc("a&copy;b <HTML>c").marked, "(C)c\n");
-    options = Options{};
-    options.final_newline = 0;
-    // An open list ends its line whatever /F says; an empty last line gets none.
-    EXPECT_EQ(render_doc("<UL><LI>a").marked, "\n\n<[left__]>  * a\n");
-    EXPECT_EQ(render_doc("a<BR>").marked, "a\n<[left__]>");
+TEST_F(Scanner, WhiteSpaceAndLineEnds) {
+    expect_cases({
+        {"spaces collapse", "alpha  beta", "alpha beta\n"},
+        {"/S0 keeps them", "a   b", "a   b\n", [](Options& o) { o.strip_spaces = 0; }},
+        {"CR LF in preformatted text is one line break", "<PRE>x\r\ny</PRE>", "\n\nx\n<[left__]>y\n\n"},
+        {"LF CR is two", "<PRE>x\n\ry</PRE>", "\n\nx\n<[left__]>\n<[left__]>y\n\n"},
+        {"a lone CR is one", "<PRE>x\ry</PRE>", "\n\nx\n<[left__]>y\n\n"},
+        {"an LF after a tag after a CR is a break of its own", "<PRE>x\r<b>\ny</PRE>",
+         "\n\nx\n<[left__]>\n<[left__]>y\n\n"},
+        {"blanks and TABs stay in preformatted text", "<PRE>  a  b\t</PRE>", "\n\n  a  b\t\n\n"},
+    });
 }
 
-TEST_F(ScanOptions, TagLimits) {
+TEST_F(Scanner, EofByteGateAndFinalLineEnd) {
+    const auto no_final_newline = [](Options& o) { o.final_newline = 0; };
+    expect_cases({
+        {"0x1A is dropped", "a\x1a" "b", "ab\n"},
+        {"/E0 keeps it", "a\x1a" "b", "a\x1a" "b\n", [](Options& o) { o.strip_eof = 0; }},
+        {"an empty document ends with a line end", "", "\n"},
+        {"/F0: no line end added", "a", "a", no_final_newline},
+        {"/F0: an empty document stays empty", "", "", no_final_newline},
+        // An open list ends its line whatever /F says; an empty last line gets none.
+        {"/F0: an open list ends its line", "<UL><LI>a", "\n\n<[left__]>  * a\n", no_final_newline},
+        {"/F0: an empty last line gets no line end", "a<BR>", "a\n<[left__]>", no_final_newline},
+        // Before the gate opens, text is not written but an entity is.
+        {"/M: an entity before the gate", "a&copy;b <HTML>c", "(C)c\n", [](Options& o) { o.html_only = 1; }},
+    });
+}
+
+TEST_F(Scanner, TagLimits) {
     // 10238 bytes of tag text still reach the handler (and are ignored
     // there); one byte more and the tag is dropped. Either way nothing of
     // it is text.
@@ -105,7 +88,7 @@ TEST_F(ScanOptions, TagLimits) {
     EXPECT_EQ(render_doc("a<" + with_breaks + ">b").marked, "ab\n");
 }
 
-TEST_F(ScanOptions, TextOfAnyLengthStaysInFixedBuffers) {
+TEST_F(Scanner, TextOfAnyLengthStaysInFixedBuffers) {
     std::string big;
     for (int i = 0; i < 20000; ++i) big += "word&copy; ";
     auto r = render_doc(big);

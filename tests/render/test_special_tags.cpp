@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,10 +21,21 @@ using TagCase = test::DocCase;
 std::string dashes(int n) { return std::string(n, '-'); }
 std::string blanks(int n) { return std::string(n, ' '); }
 
-void set_image_format(const std::string& text) {
-    ASSERT_LT(text.size(), options.image_format.size());
-    options.image_format.fill('\0');
-    std::memcpy(options.image_format.data(), text.data(), text.size());
+// /G1 to /G3 (style 0 to 2), and /G4 with its text.
+std::function<void(Options&)> image_style(int16_t style) {
+    return [style](Options& o) {
+        o.image_replace = 1;
+        o.image_style = style;
+    };
+}
+
+std::function<void(Options&)> image_format(std::string text) {
+    return [text](Options& o) {
+        o.image_replace = 1;
+        o.image_style = 3;
+        o.image_format.fill('\0');
+        text.copy(o.image_format.data(), IMAGE_FORMAT_MAX);
+    };
 }
 
 class SpecialTags : public test::RenderTest {};
@@ -57,31 +67,24 @@ TEST_F(SpecialTags, SkippedElements) {
     });
 }
 
-struct RuleCase {
-    const char* name;
-    int16_t width;
-    std::string tags;  // between "a" and "b"
-    std::string line;  // the rule's line after its marker
-};
+// Where a rule between "a" and "b" stands: its line after the marker.
+std::string rule_between(const std::string& line) { return "a\n" + L + line + "\n" + L + "b\n"; }
 
 TEST_F(SpecialTags, Rules) {
-    const std::vector<RuleCase> cases = {
-        {"plain", 79, "<HR>", dashes(79)},
-        {"half", 79, "<HR width=50%>", blanks(20) + dashes(39)},
-        {"half, left", 79, "<HR width=\"50%\" align=left>", dashes(39)},
-        {"half, right", 79, "<HR WIDTH=50% ALIGN=RIGHT>", blanks(40) + dashes(39)},
-        {"half, justify", 79, "<HR width=50% align=justify>", dashes(39)},
-        {"over 100%", 79, "<HR width=150%>", dashes(79)},
-        {"pixels", 79, "<HR width=300>", dashes(79)},
-        {"integer quotient", 100, "<HR width=29%>", blanks(35) + dashes(29)},
-        {"sign and junk after the digits", 79, "<HR width=+25x%>", blanks(30) + dashes(19)},
-        {"no digits", 79, "<HR width=%>", blanks(39)},
-        {"negative, truncated toward zero", 79, "<HR width=-1%>", blanks(39)},
-    };
-    for (const RuleCase& c : cases) {
-        options.line_width = c.width;
-        EXPECT_EQ(render_doc("a" + c.tags + "b").marked, "a\n" + L + c.line + "\n" + L + "b\n") << c.name;
-    }
+    const auto width_100 = [](Options& o) { o.line_width = 100; };
+    expect_cases({
+        {"plain", "a<HR>b", rule_between(dashes(79))},
+        {"half", "a<HR width=50%>b", rule_between(blanks(20) + dashes(39))},
+        {"half, left", "a<HR width=\"50%\" align=left>b", rule_between(dashes(39))},
+        {"half, right", "a<HR WIDTH=50% ALIGN=RIGHT>b", rule_between(blanks(40) + dashes(39))},
+        {"half, justify", "a<HR width=50% align=justify>b", rule_between(dashes(39))},
+        {"over 100%", "a<HR width=150%>b", rule_between(dashes(79))},
+        {"pixels", "a<HR width=300>b", rule_between(dashes(79))},
+        {"integer quotient", "a<HR width=29%>b", rule_between(blanks(35) + dashes(29)), width_100},
+        {"sign and junk after the digits", "a<HR width=+25x%>b", rule_between(blanks(30) + dashes(19))},
+        {"no digits", "a<HR width=%>b", rule_between(blanks(39))},
+        {"negative, truncated toward zero", "a<HR width=-1%>b", rule_between(blanks(39))},
+    });
 }
 
 TEST_F(SpecialTags, RulesInBlocksAndLists) {
@@ -126,51 +129,34 @@ TEST_F(SpecialTags, ImageStyles) {
     const std::string plain = "a<IMG src=\"x.gif\">b";
     const std::string with_alt = "a<IMG src=\"x.gif\" alt=\"Logo\">b";
     const std::string empty_alt = "a<IMG src=\"x.gif\" alt=\"\">b";
-    struct ImageCase {
-        int16_t replace, style;
-        std::string html, marked;
-    };
-    const std::vector<ImageCase> cases = {
-        {0, 0, with_alt, "ab\n"},
-        {1, 0, with_alt, "a[Image]b\n"},
-        {1, 1, with_alt, "a[" + IMAGE_JA + "]b\n"},
-        {1, 2, with_alt, "a[Logo]b\n"},
-        {1, 2, plain, "a[Image]b\n"},
-        {1, 2, empty_alt, "ab\n"},
-        {1, 3, with_alt, "a[" + IMAGE_JA + "(Logo)]b\n"},
-        {1, 3, plain, "a[" + IMAGE_JA + "()]b\n"},
-        {1, 2, "<IMG src=\"salt.gif\" alt=\"Logo\">", "[.gif]\n"},
-        {1, 2, "<IMG SRC=\"x.gif\" ALT=Logo>", "[Logo ]\n"},
-    };
-    for (const ImageCase& c : cases) {
-        options.image_replace = c.replace;
-        options.image_style = c.style;
-        EXPECT_EQ(render_doc(c.html).marked, c.marked) << c.html << " /G style " << c.style;
-    }
+    expect_cases({
+        {"/G0", with_alt, "ab\n"},
+        {"/G1", with_alt, "a[Image]b\n", image_style(0)},
+        {"/G2", with_alt, "a[" + IMAGE_JA + "]b\n", image_style(1)},
+        {"/G3", with_alt, "a[Logo]b\n", image_style(2)},
+        {"/G3 without alt", plain, "a[Image]b\n", image_style(2)},
+        {"/G3 with an empty alt", empty_alt, "ab\n", image_style(2)},
+        {"/G4", with_alt, "a[" + IMAGE_JA + "(Logo)]b\n", image_style(3)},
+        {"/G4 without alt", plain, "a[" + IMAGE_JA + "()]b\n", image_style(3)},
+        {"alt found inside another value", "<IMG src=\"salt.gif\" alt=\"Logo\">", "[.gif]\n", image_style(2)},
+        {"ALT in capitals, unquoted", "<IMG SRC=\"x.gif\" ALT=Logo>", "[Logo ]\n", image_style(2)},
+    });
 }
 
 TEST_F(SpecialTags, ImageFormats) {
-    options.image_replace = 1;
-    options.image_style = 3;
-    struct FormatCase {
-        std::string format, expanded;
-    };
-    const std::vector<FormatCase> cases = {
-        {"[%s|%%|%d]", "[Logo|%|d]"},
-        {"[%s]%", "[Logo]"},
-        {"%\x89\xe6!", "\x89\xe6!"},
-        {"\x81%s", "\x81%s"},
-        {"x\x89", "x\x89"},
-        {"%\x89", "\x89"},
-        {"%S", "S"},
-        {"", ""},
-        {"%\x89%s", "\x89%s"},
-        {"%\xb1%s", "\xb1Logo"},
-    };
-    for (const FormatCase& c : cases) {
-        set_image_format(c.format);
-        EXPECT_EQ(render_doc("<IMG alt=\"Logo\">").marked, c.expanded + "\n") << c.format;
-    }
+    const std::string img = "<IMG alt=\"Logo\">";
+    expect_cases({
+        {"%s, %% and % before another byte", img, "[Logo|%|d]\n", image_format("[%s|%%|%d]")},
+        {"a % at the end", img, "[Logo]\n", image_format("[%s]%")},
+        {"% before a two-byte character", img, "\x89\xe6!\n", image_format("%\x89\xe6!")},
+        {"a lead byte takes the % along", img, "\x81%s\n", image_format("\x81%s")},
+        {"a lead byte at the end", img, "x\x89\n", image_format("x\x89")},
+        {"% and a lead byte at the end", img, "\x89\n", image_format("%\x89")},
+        {"%S is no %s", img, "S\n", image_format("%S")},
+        {"empty", img, "\n", image_format("")},
+        {"% before a lead byte keeps the pair whole", img, "\x89%s\n", image_format("%\x89%s")},
+        {"single-byte katakana is one byte", img, "\xb1Logo\n", image_format("%\xb1%s")},
+    });
 }
 
 // Under /Q the raw writes (cell delimiters, the title) are neither counted

@@ -94,8 +94,9 @@ TEST_F(Tags, TagsThatMatchNothing) {
     options.link_paths = 1;
     options.link_external_only = 0;
     expect_cases({
-        {"BR/", "alpha<BR/>beta", "alphabeta\n"},
-        {"P/", "alpha<P/>beta", "alphabeta\n"},
+        {"BR/ acts as BR", "alpha<BR/>beta", "alpha\n" + L + "beta\n"},
+        {"P/ acts as P", "alpha<P/>beta", "alpha\n\n" + L + "beta\n"},
+        {"BR/ before an attribute is not BR", "alpha<B/R>beta", "alphabeta\n"},
         {"P followed by a TAB", "alpha<P\talign=center>beta", "alphabeta\n"},
         {"BR with a line break before an attribute", "alpha<BR\nclear=all>beta", "alphabeta\n"},
         {"AHREF across a line break", "<A\nHREF=\"x.htm\">Next</A>", "Next\n"},

@@ -151,55 +151,44 @@ TEST_F(Writer, SpacesKeptWithoutStripAndTrim) {
     EXPECT_EQ(marked(), "a  \n b");
 }
 
-struct Doc {
-    const char* what;
-    int16_t width;
-    int16_t force_wrap;
-    std::string html;
-    std::string marked;
-};
-
-class WrapAndWhiteSpace : public ::testing::TestWithParam<Doc> {
-protected:
-    void SetUp() override { options = Options{}; }
-};
-
-TEST_P(WrapAndWhiteSpace, MarkedLines) {
-    const Doc& d = GetParam();
-    options.line_width = d.width;
-    options.force_wrap = d.force_wrap;
-    EXPECT_EQ(render_doc(d.html).marked, d.marked) << d.what;
+// /Q at the given width.
+std::function<void(Options&)> wrap_at(int16_t width) {
+    return [width](Options& o) {
+        o.line_width = width;
+        o.force_wrap = 1;
+    };
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WrapAndWhiteSpace,
-    ::testing::Values(
-        Doc{"ten bytes fill a line, the eleventh wraps", 10, 1, "aaaaaaaaaab",
-            "aaaaaaaaaa\n<[left__]>b\n"},
-        Doc{"a two-byte character after nine bytes moves whole", 10, 1,
-            "aaaaaaaaa\x82\xa0", "aaaaaaaaa\n<[left__]>\x82\xa0\n"},
-        Doc{"a two-byte character after eight bytes still fits", 10, 1,
-            "aaaaaaaa\x82\xa0", "aaaaaaaa\x82\xa0\n"},
-        Doc{"two single-byte katakana count as one character", 10, 1,
-            "aaaaaaaaa\xb1\xb2", "aaaaaaaaa\n<[left__]>\xb1\xb2\n"},
-        Doc{"the space before a wrap is dropped", 5, 1, "abcd efgh",
-            "abcd\n<[left__]>efgh\n"},
-        Doc{"without /Q nothing wraps", 5, 0, "abcdefgh", "abcdefgh\n"},
-        Doc{"tab and line ends are one space", 79, 0, "a\tb\r\nc\nd\re", "a b c d e\n"},
-        Doc{"a leading space is never written", 79, 0, "  a", "a\n"},
-        Doc{"the trailing space goes at the end", 79, 0, "a ", "a\n"},
-        Doc{"a wrapped list line keeps its indentation", 6, 1, "<UL><LI>abcdefgh</UL>",
-            "\n\n<[left__]>  * ab\n<[left__]>  cdef\n<[left__]>  gh\n\n<[left__]>"},
-        Doc{"a wrapped centred line stays centred", 5, 1, "<CENTER>abcdefg",
-            "\n<[center]>abcde\n<[center]>fg\n"},
-        Doc{"any byte after a first byte is its second", 10, 1, "aaaaaaaa\x82" "ab",
-            "aaaaaaaa\x82" "a\n<[left__]>b\n"},
-        Doc{"collapsible spaces take a column", 10, 1, "aaaa bbbbbc", "aaaa bbbbb\n<[left__]>c\n"},
-        Doc{"nbsp spaces stay before a wrap", 5, 1, "ab&nbsp;&nbsp;&nbsp;cd", "ab   \n<[left__]>cd\n"},
-        Doc{"preformatted spaces stay before a wrap", 5, 1, "<PRE>abc  de</PRE>",
-            "\n\nabc  \n<[left__]>de\n\n"},
-        Doc{"the space before a moved two-byte character goes", 4, 1, "ab \x82\xa0",
-            "ab\n<[left__]>\x82\xa0\n"}));
+class WrapAndWhiteSpace : public test::RenderTest {};
+
+TEST_F(WrapAndWhiteSpace, MarkedLines) {
+    expect_cases({
+        {"ten bytes fill a line, the eleventh wraps", "aaaaaaaaaab", "aaaaaaaaaa\n<[left__]>b\n", wrap_at(10)},
+        {"a two-byte character after nine bytes moves whole", "aaaaaaaaa\x82\xa0",
+         "aaaaaaaaa\n<[left__]>\x82\xa0\n", wrap_at(10)},
+        {"a two-byte character after eight bytes still fits", "aaaaaaaa\x82\xa0", "aaaaaaaa\x82\xa0\n",
+         wrap_at(10)},
+        {"two single-byte katakana count as one character", "aaaaaaaaa\xb1\xb2",
+         "aaaaaaaaa\n<[left__]>\xb1\xb2\n", wrap_at(10)},
+        {"the space before a wrap is dropped", "abcd efgh", "abcd\n<[left__]>efgh\n", wrap_at(5)},
+        {"without /Q nothing wraps", "abcdefgh", "abcdefgh\n", [](Options& o) { o.line_width = 5; }},
+        {"tab and line ends are one space", "a\tb\r\nc\nd\re", "a b c d e\n"},
+        {"a leading space is never written", "  a", "a\n"},
+        {"the trailing space goes at the end", "a ", "a\n"},
+        {"a wrapped list line keeps its indentation", "<UL><LI>abcdefgh</UL>",
+         "\n\n<[left__]>  * ab\n<[left__]>  cdef\n<[left__]>  gh\n\n<[left__]>", wrap_at(6)},
+        {"a wrapped centred line stays centred", "<CENTER>abcdefg", "\n<[center]>abcde\n<[center]>fg\n",
+         wrap_at(5)},
+        {"any byte after a first byte is its second", "aaaaaaaa\x82" "ab", "aaaaaaaa\x82" "a\n<[left__]>b\n",
+         wrap_at(10)},
+        {"collapsible spaces take a column", "aaaa bbbbbc", "aaaa bbbbb\n<[left__]>c\n", wrap_at(10)},
+        {"nbsp spaces stay before a wrap", "ab&nbsp;&nbsp;&nbsp;cd", "ab   \n<[left__]>cd\n", wrap_at(5)},
+        {"preformatted spaces stay before a wrap", "<PRE>abc  de</PRE>", "\n\nabc  \n<[left__]>de\n\n",
+         wrap_at(5)},
+        {"the space before a moved two-byte character goes", "ab \x82\xa0", "ab\n<[left__]>\x82\xa0\n",
+         wrap_at(4)},
+    });
+}
 
 struct Aligned {
     const char* what;

@@ -57,9 +57,15 @@ Rendered render_doc(std::string_view sjis_html) {
 }
 
 void RenderTest::SetUp() { options = Options{}; }
+void RenderTest::TearDown() { options = Options{}; }
 
 void expect_marked(const std::vector<DocCase>& cases) {
-    for (const DocCase& c : cases) EXPECT_EQ(render_doc(c.html).marked, c.marked) << c.name;
+    for (const DocCase& c : cases) {
+        const Options before = options;
+        if (c.set) c.set(options);
+        EXPECT_EQ(render_doc(c.html).marked, c.marked) << c.name;
+        options = before;
+    }
 }
 
 std::string align_only(std::string_view marked) {

@@ -1,9 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "shared/options.h"
 
 namespace zemu::test {
 
@@ -30,21 +33,26 @@ inline std::string repeat(const std::string& s, int n) {
     return out;
 }
 
-// A document and the work file 2 it must give.
+// HTML in, marked lines out: a document, what its case changes in the
+// options, and the work file 2 it must give.
 struct DocCase {
     const char* name;
     std::string html;
     std::string marked;
+    std::function<void(Options&)> set = {};  // applied to the options as they stand; none when empty
 };
 
-// Renders each document with the options as they stand and compares work
-// file 2, naming the case that differs.
+// Renders each document and compares work file 2, naming the case that
+// differs. A case renders with the options as they stand, changed by its
+// setter; the options are put back after it.
 void expect_marked(const std::vector<DocCase>& cases);
 
-// A test of rendering that starts from the options' start values.
+// A test of rendering that starts from the options' start values and
+// leaves them so.
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    void TearDown() override;
     void expect_cases(const std::vector<DocCase>& cases) { expect_marked(cases); }
 };
 

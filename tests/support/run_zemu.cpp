@@ -49,11 +49,10 @@ std::string convert(const std::string& bytes, const char* to, const char* from) 
     size_t in_left = bytes.size();
     char* o = out.data();
     size_t out_left = out.size();
-    if (iconv(cd, &in, &in_left, &o, &out_left) == static_cast<size_t>(-1)) {
-        iconv_close(cd);
-        throw std::runtime_error("iconv: " + bytes);
-    }
+    size_t done = iconv(cd, &in, &in_left, &o, &out_left);
+    if (done != static_cast<size_t>(-1)) done = iconv(cd, nullptr, nullptr, &o, &out_left);  // a JIS text's closing escape
     iconv_close(cd);
+    if (done == static_cast<size_t>(-1)) throw std::runtime_error(std::string("iconv to ") + to + ": " + bytes);
     out.resize(out.size() - out_left);
     return out;
 }
@@ -92,7 +91,9 @@ void refuse_unnamed_files() {
 }  // namespace
 
 std::string sjis(const std::string& utf8_text) { return convert(utf8_text, "CP932", "UTF-8"); }
+std::string recode(const std::string& utf8_text, const char* to) { return convert(utf8_text, to, "UTF-8"); }
 std::string utf8(const std::string& sjis_bytes) { return convert(sjis_bytes, "UTF-8", "CP932"); }
+std::string euc_jp(const std::string& sjis_bytes) { return convert(sjis_bytes, "EUC-JP-MS", "CP932"); }
 
 RunResult run_zemu(const RunSpec& job) {
     int err_pipe[2], out_pipe[2] = {-1, -1}, in_pipe[2] = {-1, -1};
@@ -108,7 +109,7 @@ RunResult run_zemu(const RunSpec& job) {
     for (auto& e : job.env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
-    bool use_pty = job.in == In::PTY || job.out == Out::PTY || !job.answers.empty() || !job.typed_ahead.empty();
+    bool use_pty = job.in == In::PTY || job.out == Out::PTY || !job.answers.empty() || !job.typed.empty();
     int master = -1, slave = -1;
     pid_t pid;
     if (use_pty && job.controlling_tty) {
@@ -181,8 +182,6 @@ RunResult run_zemu(const RunSpec& job) {
     if (slave >= 0) close(slave);
     if (out_pipe[1] >= 0) close(out_pipe[1]);
     if (in_pipe[0] >= 0) close(in_pipe[0]);
-    if (!job.typed_ahead.empty() && write(master, job.typed_ahead.data(), job.typed_ahead.size()) < 0)
-        throw std::runtime_error("typing ahead");
     int in_fd = in_pipe[1];
     if (in_fd >= 0) fcntl(in_fd, F_SETFL, O_NONBLOCK);
     size_t in_done = 0;
@@ -190,6 +189,10 @@ RunResult run_zemu(const RunSpec& job) {
         close(in_fd);
         in_fd = -1;
     }
+
+    // The terminal keeps what is typed until the program reads it.
+    if (master >= 0 && !job.typed.empty() && write(master, job.typed.data(), job.typed.size()) < 0)
+        throw std::runtime_error("typing");
 
     RunResult r;
     std::string tty;

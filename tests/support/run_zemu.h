@@ -21,7 +21,7 @@ struct RunSpec {
     Out out = Out::PTY;
     std::string out_file;               // Out::FILE: a path
     std::vector<std::string> answers;
-    std::string typed_ahead;            // keys on the terminal before the program reads any
+    std::string typed;                  // typed on the terminal at the start
     std::vector<int> closed;            // standard descriptors the child starts without
     bool controlling_tty = true;        // false: the terminal is not the child's controlling one
     int timeout_ms = 20000;
@@ -59,13 +59,14 @@ struct TempDir {
 };
 
 // A test that runs the program in a fresh directory of its own (tests run
-// in parallel) with a minimal environment.
+// in parallel) with a minimal environment. Its console is a Shift_JIS one,
+// so that the console texts are the bytes the program composes them in.
 class InTempDir : public ::testing::Test {
 protected:
     TempDir dir;
     RunSpec job(std::vector<std::string> args = {}) {
         RunSpec s;
-        s.env = {"PATH=/usr/bin:/bin"};
+        s.env = {"PATH=/usr/bin:/bin", "LANG=ja_JP.SJIS"};
         s.cwd = dir.path;
         s.args = std::move(args);
         return s;
@@ -79,5 +80,10 @@ bool file_exists(const std::string& path);
 // UTF-8 text as Shift_JIS bytes, and back (through iconv, code page 932).
 std::string sjis(const std::string& utf8);
 std::string utf8(const std::string& sjis_bytes);
+// Shift_JIS bytes as EUC-JP (two-byte characters by the JIS rows, "～" as
+// 0xA1 0xC1, half-width katakana after 0x8E).
+std::string euc_jp(const std::string& sjis_bytes);
+// UTF-8 text in the code iconv calls to ("EUC-JP", "ISO-2022-JP", ...).
+std::string recode(const std::string& utf8, const char* to);
 
 }  // namespace zemu::test

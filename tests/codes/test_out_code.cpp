@@ -1,0 +1,151 @@
+// Shift_JIS lines in each output code: the exact bytes per kind of
+// character, the substitutes, ISO-2022-JP escapes, lines handed over in
+// pieces, and the stream writer.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "codes/out_code.h"
+#include "codes/pass1.h"
+#include "support/render_doc.h"
+
+namespace zemu::codes {
+namespace {
+
+// One line through out_code_convert and out_code_end.
+std::string line_in(CodeKind code, const std::string& sjis) {
+    OutCodeState st;
+    st.code = code;
+    std::vector<uint8_t> out(out_code_room(sjis.size()) + OUT_CODE_END_MAX);
+    size_t n = out_code_convert(st, reinterpret_cast<const uint8_t*>(sjis.data()), sjis.size(), out.data());
+    n += out_code_end(st, out.data() + n);
+    EXPECT_EQ(st.shift, JIS_ASCII);
+    EXPECT_EQ(st.lead, 0);
+    return std::string(reinterpret_cast<const char*>(out.data()), n);
+}
+
+const std::string ESC_KANJI = "\x1B$B", ESC_KANA = "\x1B(I", ESC_ASCII = "\x1B(B";
+
+struct CodeCase {
+    const char* name;
+    std::string sjis;
+    std::string utf8, euc, jis;
+};
+
+const std::vector<CodeCase> CASES = {
+    {"ascii", "Ab 1~\\\t\r", "Ab 1~\\\t\r", "Ab 1~\\\t\r", "Ab 1~\\\t\r"},
+    {"hiragana", "\x82\xA0", "\xE3\x81\x82", "\xA4\xA2", ESC_KANJI + "\x24\x22" + ESC_ASCII},
+    {"kanji", "\x88\x9F", "\xE4\xBA\x9C", "\xB0\xA1", ESC_KANJI + "\x30\x21" + ESC_ASCII},
+    {"row 1 in code page 932 spelling", "\x81\x5C\x81\x60\x81\x61\x81\x7C",
+     "\xE2\x80\x95\xEF\xBD\x9E\xE2\x88\xA5\xEF\xBC\x8D", "\xA1\xBD\xA1\xC1\xA1\xC2\xA1\xDD",
+     ESC_KANJI + "\x21\x3D\x21\x41\x21\x42\x21\x5D" + ESC_ASCII},
+    {"Latin-1 in two bytes", "\x81\x7E", "\xC3\x97", "\xA1\xDF", ESC_KANJI + "\x21\x5F" + ESC_ASCII},
+    {"half-width katakana", "\xB1\xDF\xA1", "\xEF\xBD\xB1\xEF\xBE\x9F\xEF\xBD\xA1", "\x8E\xB1\x8E\xDF\x8E\xA1",
+     ESC_KANA + "\x31\x5F\x21" + ESC_ASCII},
+    {"NEC row 13", "\x87\x40", "\xE2\x91\xA0", "\xAD\xA1", ESC_KANJI + "\x2D\x21" + ESC_ASCII},
+    {"IBM extension", "\xFA\x40", "\xE2\x85\xB0", "\xA1\xA9", ESC_KANJI + "\x21\x29" + ESC_ASCII},
+    {"NEC-selected IBM extension", "\xED\x40", "\xE7\xBA\x8A", "\xF9\xA1", ESC_KANJI + "\x79\x21" + ESC_ASCII},
+    {"user-defined area", "\xF0\x40\xF9\xFC", "\xEE\x80\x80\xEE\x9D\x97", "\xA1\xA9\xA1\xA9",
+     ESC_KANJI + "\x21\x29\x21\x29" + ESC_ASCII},
+    {"two bytes code page 932 does not decode", "\x85\x40", "\xEF\xBC\x9F", "\xA9\xA1",
+     ESC_KANJI + "\x29\x21" + ESC_ASCII},
+    {"edges of the JIS rows", "\x9F\xFC\xE0\x40\xEF\xFC", "\xE6\xBB\x8C\xE6\xBC\xBE\xEF\xBC\x9F",
+     "\xDE\xFE\xDF\xA1\xFE\xFE", ESC_KANJI + "\x5E\x7E\x5F\x21\x7E\x7E" + ESC_ASCII},
+    {"stray bytes", "\x80\xA0\xFD\xFE\xFF", "?????", "?????", "?????"},
+    {"a lead before a byte that cannot follow it", "\x82 \x82\x7F", "? ?\x7F", "? ?\x7F", "? ?\x7F"},
+    {"a lead at the line end", "A\x82", "A?", "A?", "A?"},
+    {"a lead at the line end after kanji", "\x82\xA0\x82", "\xE3\x81\x82?", "\xA4\xA2?",
+     ESC_KANJI + "\x24\x22" + ESC_ASCII + "?"},
+    {"no escape that changes nothing", "\x82\xA0\x82\xA2 \xB1\xB2\x82\xA0", "\xE3\x81\x82\xE3\x81\x84 \xEF\xBD\xB1\xEF\xBD\xB2\xE3\x81\x82",
+     "\xA4\xA2\xA4\xA4 \x8E\xB1\x8E\xB2\xA4\xA2",
+     ESC_KANJI + "\x24\x22\x24\x24" + ESC_ASCII + " " + ESC_KANA + "\x31\x32" + ESC_KANJI + "\x24\x22" + ESC_ASCII},
+    {"a stray byte among kanji goes back to ASCII", "\x82\xA0\x80\x82\xA0", "\xE3\x81\x82?\xE3\x81\x82",
+     "\xA4\xA2?\xA4\xA2", ESC_KANJI + "\x24\x22" + ESC_ASCII + "?" + ESC_KANJI + "\x24\x22" + ESC_ASCII},
+    {"empty", "", "", "", ""},
+};
+
+TEST(OutCode, EachCharacterInEachCode) {
+    for (const CodeCase& c : CASES) {
+        EXPECT_EQ(line_in(CODE_SJIS, c.sjis), c.sjis) << c.name;
+        EXPECT_EQ(line_in(CODE_UTF8, c.sjis), c.utf8) << c.name;
+        EXPECT_EQ(line_in(CODE_EUC, c.sjis), c.euc) << c.name;
+        EXPECT_EQ(line_in(CODE_JIS, c.sjis), c.jis) << c.name;
+    }
+}
+
+// A line may reach the converter in pieces that part a lead from its
+// second byte; the result is the one of the whole line.
+TEST(OutCode, PiecesGiveWhatTheWholeLineGives) {
+    std::string all;
+    for (const CodeCase& c : CASES) all += c.sjis;
+    for (CodeKind code : {CODE_UTF8, CODE_EUC, CODE_JIS}) {
+        std::string whole = line_in(code, all);
+        for (size_t cut = 0; cut <= all.size(); ++cut) {
+            OutCodeState st;
+            st.code = code;
+            std::vector<uint8_t> out(out_code_room(all.size()) * 2 + OUT_CODE_END_MAX);
+            const uint8_t* in = reinterpret_cast<const uint8_t*>(all.data());
+            size_t n = out_code_convert(st, in, cut, out.data());
+            n += out_code_convert(st, in + cut, 0, out.data() + n);
+            n += out_code_convert(st, in + cut, all.size() - cut, out.data() + n);
+            n += out_code_end(st, out.data() + n);
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(out.data()), n), whole)
+                << "code " << code << " cut at " << cut;
+        }
+    }
+}
+
+// The worst a piece can grow: a lead waiting from the piece before that
+// turns out to stand alone, and each byte after it, each after an escape.
+TEST(OutCode, RoomCoversTheLargestGrowth) {
+    OutCodeState st;
+    st.code = CODE_JIS;
+    const uint8_t first[] = {0xB1, 0x82};
+    const uint8_t worst[] = {0x20, 0xB1, 0x20, 0xB1};
+    uint8_t out[64];
+    out_code_convert(st, first, 2, out);
+    EXPECT_EQ(out_code_convert(st, worst, 4, out), out_code_room(4));
+}
+
+// Every JIS X 0208 code comes back from its EUC-JP form through the input
+// side's arithmetic.
+TEST(OutCode, EucIsTheInverseOfTheJisArithmetic) {
+    for (int lead = 0x81; lead <= 0xEF; ++lead) {
+        if (lead > 0x9F && lead < 0xE0) continue;
+        for (int second = 0x40; second <= 0xFC; ++second) {
+            if (second == 0x7F) continue;
+            std::string euc = line_in(CODE_EUC, {static_cast<char>(lead), static_cast<char>(second)});
+            ASSERT_EQ(euc.size(), 2u);
+            uint16_t back = jis_to_sjis(static_cast<uint16_t>(((euc[0] & 0x7F) << 8) | (euc[1] & 0x7F)));
+            ASSERT_EQ(back, (lead << 8) | second) << std::hex << lead << " " << second;
+        }
+    }
+}
+
+// A line longer than the stream's buffer, with a two-byte character at
+// every offset, written in pieces: the same as converting it whole.
+TEST(OutCode, StreamWriterMatchesTheBufferConversion) {
+    std::string line;
+    while (line.size() < 3 * platform::STREAM_BUF_SIZE) line += "a\x82\xA0\xB1";
+    for (CodeKind code : {CODE_SJIS, CODE_UTF8, CODE_EUC, CODE_JIS}) {
+        int fd = test::memory_file("");
+        platform::Stream* s = new platform::Stream;
+        platform::attach(*s, dup(fd), platform::StreamMode::APPEND, "out");
+        OutCodeState st;
+        st.code = code;
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(line.data());
+        out_code_write(st, *s, in, 5);
+        out_code_write(st, *s, in + 5, line.size() - 5);
+        out_code_write_end(st, *s);
+        platform::close(*s);
+        delete s;
+        EXPECT_TRUE(test::file_bytes(fd) == line_in(code, line)) << "code " << code;
+        close(fd);
+    }
+}
+
+}  // namespace
+}  // namespace zemu::codes

@@ -1,0 +1,163 @@
+// The console code: every text for a person in the code the locale names,
+// file names inside those texts as the user gave them, and texts the user
+// types read in that code.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/help_text.h"
+#include "support/run_zemu.h"
+
+namespace zemu {
+namespace {
+
+using namespace test;
+
+std::string as_is(const std::string& sjis_bytes) { return sjis_bytes; }
+
+struct Locale {
+    const char* name;
+    std::vector<std::string> env;              // the locale variables
+    std::string (*from_sjis)(const std::string&);  // the console bytes of a Shift_JIS text
+};
+
+const Locale LOCALES[] = {
+    {"ja_JP.UTF-8", {"LANG=ja_JP.UTF-8"}, utf8},
+    {"C.UTF-8", {"LANG=C.UTF-8"}, utf8},
+    {"unset", {}, utf8},
+    {"C", {"LANG=C"}, utf8},
+    {"ja_JP.SJIS", {"LANG=ja_JP.SJIS"}, as_is},
+    {"ja_JP.eucJP", {"LANG=ja_JP.eucJP"}, euc_jp},
+    {"LC_ALL first", {"LANG=ja_JP.SJIS", "LC_CTYPE=C.UTF-8", "LC_ALL=ja_JP.eucJP"}, euc_jp},
+    {"LC_CTYPE before LANG", {"LC_CTYPE=ja_JP.SJIS", "LANG=ja_JP.UTF-8"}, as_is},
+    {"an empty LC_ALL counts as unset", {"LC_ALL=", "LANG=ja_JP.eucJP"}, euc_jp},
+};
+
+const std::string CLOSING = "\n\x97\xb9.\n";  // "\n了.\n"
+
+class ConsoleRuns : public test::InTempDir {
+protected:
+    RunSpec in_locale(const Locale& locale, std::vector<std::string> args) {
+        RunSpec s = job(std::move(args));
+        s.env = {"PATH=/usr/bin:/bin"};
+        s.env.insert(s.env.end(), locale.env.begin(), locale.env.end());
+        return s;
+    }
+};
+
+// The help text on a terminal and through a pipe, and after a refused
+// value on standard error: the same bytes, in the console code.
+TEST_F(ConsoleRuns, HelpTextInEachLocale) {
+    for (const Locale& locale : LOCALES) {
+        const std::string help = locale.from_sjis(help_text());
+        for (Out out : {Out::PTY, Out::PIPE}) {
+            RunSpec s = in_locale(locale, {"--help"});
+            s.out = out;
+            RunResult r = run_zemu(s);
+            EXPECT_EQ(r.status, 0) << locale.name;
+            EXPECT_EQ(r.out, help) << locale.name << (out == Out::PTY ? " on a terminal" : " through a pipe");
+        }
+        RunSpec s = in_locale(locale, {"/G9"});
+        s.out = Out::PIPE;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 1) << locale.name;
+        EXPECT_EQ(after_banner(r.err), help) << locale.name;
+    }
+}
+
+// The whole dialogue of a run: the question, the echoed answer, the skip
+// line and the closing line, byte for byte.
+TEST_F(ConsoleRuns, QuestionInEachLocale) {
+    write_file(dir.file("a.htm"), "a");
+    write_file(dir.file("a.txt"), "old");
+    const std::string question = sjis(" は既に存在します. [S:ｽｷｯﾌﾟ O:上書き A:以降全て上書き]");
+    for (const Locale& locale : LOCALES) {
+        RunSpec s = in_locale(locale, {"a.htm"});
+        s.answers = {"xS"};
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 0) << locale.name;
+        EXPECT_EQ(after_banner(r.err), "warning : a.txt       " + locale.from_sjis(question) +
+                                           "S\nskipped : a.txt       \n" + locale.from_sjis(CLOSING))
+            << locale.name;
+        EXPECT_EQ(read_file(dir.file("a.txt")), "old");
+    }
+}
+
+// Independent of any converter: a few characters in each code.
+TEST_F(ConsoleRuns, ClosingLineBytes) {
+    write_file(dir.file("a.htm"), "a");
+    const std::pair<const char*, std::string> cases[] = {
+        {"LANG=ja_JP.UTF-8", "\n\xe4\xba\x86.\n"},
+        {"LANG=ja_JP.SJIS", "\n\x97\xb9.\n"},
+        {"LANG=ja_JP.eucJP", "\n\xce\xbb.\n"},
+    };
+    for (const auto& [locale, closing] : cases) {
+        RunSpec s = job({"/O0", "a.htm"});
+        s.env = {"PATH=/usr/bin:/bin", locale};
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 0) << locale;
+        EXPECT_EQ(r.err.substr(r.err.size() - closing.size()), closing) << locale;
+    }
+}
+
+// Names are written as given and searched by the characters of the
+// console code: the last byte of ポ in UTF-8 (E3 83 9D) would lead a
+// Shift_JIS pair with the "." after it.
+TEST_F(ConsoleRuns, FileNamesInTheConsoleCode) {
+    write_file(dir.file("ポ.htm"), sjis("日本語の文書です。\n"));
+    struct Case {
+        const char* locale;
+        const char* output;
+    } cases[] = {
+        {"LANG=ja_JP.UTF-8", "ポ.txt"},
+        {"LANG=ja_JP.eucJP", "ポ.txt"},
+        {"LANG=ja_JP.SJIS", "ポ.htm.txt"},
+    };
+    for (const Case& c : cases) {
+        RunSpec s = job({"ポ.htm"});
+        s.env = {"PATH=/usr/bin:/bin", c.locale};
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 0) << c.locale << r.err;
+        EXPECT_EQ(read_file(dir.file(c.output)), sjis("日本語の文書です。\r\n")) << c.locale;
+        EXPECT_NE(r.err.find(std::string("converting : ポ.htm      [ S-JIS ] -> ") + c.output + "\rconverted \n"),
+                  std::string::npos)
+            << c.locale << r.err;
+        std::remove(dir.file(c.output).c_str());
+    }
+    RunSpec s = job({"存在しない.htm"});
+    s.env = {"PATH=/usr/bin:/bin", "LANG=ja_JP.UTF-8"};
+    RunResult r = run_zemu(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("error : file not open -> 存在しない.htm\n"), std::string::npos) << r.err;
+}
+
+// A /G4 text typed in the console code reaches the output in Shift_JIS,
+// from the command line and from ZEMU.
+TEST_F(ConsoleRuns, ImageTextTypedInTheConsoleCode) {
+    write_file(dir.file("img.htm"), "<IMG SRC=\"x.png\" ALT=\"ab\">");
+    const std::string text = sjis("[図:ab]\r\n");
+    struct Case {
+        const char* locale;
+        std::string zemu;              // the value of ZEMU, or none
+        std::vector<std::string> args;
+    } cases[] = {
+        {"LANG=ja_JP.UTF-8", "", {"/G4[図:%s]", "img.htm"}},
+        {"LC_ALL=C.UTF-8", "/G4[図:%s]/D1", {"img.htm"}},
+        {"LANG=ja_JP.eucJP", "", {"/G4[\xbf\xde:%s]", "img.htm"}},
+        {"LANG=ja_JP.SJIS", "", {"/G4" + sjis("[図:%s]"), "img.htm"}},
+    };
+    for (const Case& c : cases) {
+        RunSpec s = job(c.args);
+        s.env = {"PATH=/usr/bin:/bin", c.locale};
+        if (!c.zemu.empty()) s.env.push_back("ZEMU=" + c.zemu);
+        s.out = Out::PIPE;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 0) << c.locale << r.err;
+        EXPECT_EQ(r.out, text) << c.locale;
+    }
+}
+
+}  // namespace
+}  // namespace zemu
