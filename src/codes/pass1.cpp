@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "codes/best_fit.h"
 #include "codes/code_bytes.h"
-#include "codes/unicode_map.h"
 #include "shared/simd.h"
 
 namespace zemu::codes {
@@ -100,15 +100,15 @@ inline void put_jis_pair(Put& put, int b1, int b2) {
     put(static_cast<uint8_t>(s));
 }
 
-// One code point through the code page 932 lookup. U+0001-U+007F are their
-// own code in code page 932, so the bulk of any HTML page skips the lookup.
+// One code point as the reader gets it. U+0001-U+007F are their own code
+// in code page 932, so the bulk of any HTML page skips the lookup.
 template <typename Put>
-inline void put_code_point(Put& put, uint16_t cp) {
-    if (static_cast<uint16_t>(cp - 1) < 0x7F) {
+inline void put_code_point(Put& put, uint32_t cp) {
+    if (cp - 1 < 0x7F) {
         put(static_cast<uint8_t>(cp));
         return;
     }
-    emit_sjis_value(unicode_to_sjis(cp), put);
+    emit_code_point(cp, put);
 }
 
 // A UTF-16 mark is dropped whatever the code, so that a document saved
@@ -262,55 +262,161 @@ void decode_euc(Stream& input, Stream& work1) {
     run_decoder<2>(input, work1, [](int b, auto& in, auto& put) { return euc_step(b, in, put); }, EucBulk{});
 }
 
-// Each 16-bit unit is one code point; surrogate halves are looked up one
-// by one.
+// The code point that a surrogate u stands for with the unit after it.
+template <typename Reader, typename Unit>
+uint32_t surrogate_pair(uint32_t u, Reader& in, Unit unit) {
+    if (u >= 0xDC00) return REPLACEMENT_CHARACTER;
+    int b3 = in.next();
+    int b4 = b3 < 0 ? -1 : in.next();
+    uint32_t low = b4 < 0 ? 0 : unit(b3, b4);
+    if (low >= 0xDC00 && low <= 0xDFFF) return 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+    if (b4 >= 0) in.put_back();
+    if (b3 >= 0) in.put_back();
+    return REPLACEMENT_CHARACTER;
+}
+
+// A high surrogate and the low surrogate after it are one code point. A
+// surrogate without its partner, and an odd byte at the end, are one
+// substitute each; what follows a lone high surrogate is read again from
+// its first byte.
 template <bool BIG_END>
 void decode_utf16(Stream& input, Stream& work1) {
-    run_decoder<2>(input, work1, [](int b1, auto& in, auto& put) {
+    run_decoder<4>(input, work1, [](int b1, auto& in, auto& put) {
+        auto unit = [](int first, int second) -> uint32_t {
+            return static_cast<uint32_t>(BIG_END ? (first << 8) | second : first | (second << 8));
+        };
         int b2 = in.next();
-        if (b2 < 0) return false;
-        put_code_point(put, static_cast<uint16_t>(BIG_END ? (b1 << 8) | b2 : b1 | (b2 << 8)));
+        if (b2 < 0) {
+            put_code_point(put, REPLACEMENT_CHARACTER);
+            return false;
+        }
+        uint32_t u = unit(b1, b2);
+        if ((u & 0xF800) == 0xD800) u = surrogate_pair(u, in, unit);
+        put_code_point(put, u);
         return true;
     });
 }
 
-// Trailing bytes are taken as they come (no 10xxxxxx test, overlong forms
-// accepted). A byte that cannot lead a one-, two- or three-byte form
-// stands for U+0100, outside every table, and the bytes after it are read
-// as new leads.
-constexpr uint16_t NOT_A_LEAD = 0x0100;
+// Sequences are read by the table of well-formed UTF-8: the range of the
+// byte after the lead depends on the lead, so that overlong forms,
+// surrogates and code points above U+10FFFF never begin; every later byte
+// is 0x80-0xBF. The longest start of a sequence that fits the table, or a
+// byte that can begin none, gives one substitute, and decoding goes on
+// with the byte that did not fit, so no ASCII byte is ever swallowed.
+struct Utf8Lead {
+    uint8_t trailing;    // bytes that follow the lead; 0 for a byte that leads nothing
+    uint8_t second_min;  // lowest byte allowed right after the lead
+    uint8_t second_max;  // highest byte allowed right after the lead
+};
+
+constexpr Utf8Lead utf8_lead(int b) {
+    if (b >= 0xC2 && b <= 0xDF) return {1, 0x80, 0xBF};
+    if (b == 0xE0) return {2, 0xA0, 0xBF};
+    if (b == 0xED) return {2, 0x80, 0x9F};
+    if (b >= 0xE1 && b <= 0xEF) return {2, 0x80, 0xBF};
+    if (b == 0xF0) return {3, 0x90, 0xBF};
+    if (b == 0xF4) return {3, 0x80, 0x8F};
+    if (b >= 0xF1 && b <= 0xF3) return {3, 0x80, 0xBF};
+    return {0, 0, 0};
+}
+
+constexpr std::array<Utf8Lead, 256> UTF8_LEADS = [] {
+    std::array<Utf8Lead, 256> leads{};
+    for (int b = 0; b < 256; ++b) leads[static_cast<size_t>(b)] = utf8_lead(b);
+    return leads;
+}();
+
+// The forms most text is made of are taken in bulk: runs of U+0001-U+007F,
+// which are their own code (sixteen bytes at a time where the processor
+// allows: a round stores sixteen but advances only over the leading ones
+// of that kind), and two- and three-byte forms whose every byte fits the
+// table without a special range (leads 0xC2-0xDF, 0xE1-0xEC, 0xEE and
+// 0xEF). Anything else, and a character the tables lack, is left to the
+// step, as is the last stretch of a buffer.
+struct Utf8Bulk {
+    static constexpr bool present = true;
+    void operator()(const uint8_t*& p, const uint8_t* p_end, uint8_t*& o, const uint8_t* o_end) const {
+        for (;;) {
+            const uint8_t* start = p;
+#if ZEMU_SSE2
+            while (p_end - p >= 16 && o_end - o >= 16) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+                unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(v)) |
+                                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+                unsigned taken = stop ? static_cast<unsigned>(__builtin_ctz(stop)) : 16;
+                p += taken;
+                o += taken;
+                if (stop) break;
+            }
+#endif
+            while (p_end - p >= 3 && o_end - o >= 2) {
+                uint32_t b1 = p[0], b2 = p[1], b3 = p[2];
+                uint32_t cp;
+                int len;
+                if (b1 - 1 < 0x7F) {
+                    *o++ = static_cast<uint8_t>(b1);
+                    ++p;
+                    continue;
+                }
+                if ((b2 & 0xC0) != 0x80) break;
+                if (b1 - 0xC2 <= 0xDF - 0xC2) {
+                    cp = ((b1 & 0x1F) << 6) | (b2 & 0x3F);
+                    len = 2;
+                } else if (b1 - 0xE1 <= 0xEF - 0xE1 && b1 != 0xED && (b3 & 0xC0) == 0x80) {
+                    cp = ((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+                    len = 3;
+                } else {
+                    break;
+                }
+                SjisValue v = unicode_to_sjis(cp);
+                if (v == 0) break;
+                *o++ = static_cast<uint8_t>(v);
+                if (v >> 8) *o++ = static_cast<uint8_t>(v >> 8);
+                p += len;
+            }
+            if (p == start) return;
+        }
+    }
+};
 
 template <typename In, typename Put>
 inline bool utf8_step(int b1, In& in, Put& put) {
-    uint16_t cp;
     if (b1 < 0x80) {
-        cp = static_cast<uint16_t>(b1);
-    } else if ((b1 & 0xE0) == 0xC0) {
-        int b2 = in.next();
-        if (b2 < 0) return false;
-        cp = static_cast<uint16_t>(((b1 & 0x1F) << 6) | (b2 & 0x3F));
-    } else if ((b1 & 0xF0) == 0xE0) {
-        int b2 = in.next();
-        if (b2 < 0) return false;
-        int b3 = in.next();
-        if (b3 < 0) return false;
-        cp = static_cast<uint16_t>(((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F));
-    } else {
-        cp = NOT_A_LEAD;
+        put_code_point(put, static_cast<uint32_t>(b1));
+        return true;
+    }
+    const Utf8Lead lead = UTF8_LEADS[static_cast<size_t>(b1)];
+    if (lead.trailing == 0) {
+        put_code_point(put, REPLACEMENT_CHARACTER);
+        return true;
+    }
+    uint32_t cp = static_cast<uint32_t>(b1) & (0x3Fu >> lead.trailing);
+    unsigned lo = lead.second_min, span = lead.second_max - lead.second_min;
+    for (int i = 0; i < lead.trailing; ++i, lo = 0x80, span = 0x3F) {
+        int b = in.next();
+        if (static_cast<unsigned>(b) - lo > span) {  // the end of the input (-1) too
+            put_code_point(put, REPLACEMENT_CHARACTER);
+            if (b < 0) return false;
+            in.put_back();
+            return true;
+        }
+        cp = (cp << 6) | static_cast<uint32_t>(b & 0x3F);
     }
     put_code_point(put, cp);
     return true;
 }
 
 void decode_utf8(Stream& input, Stream& work1) {
-    run_decoder<3>(input, work1, [](int b, auto& in, auto& put) { return utf8_step(b, in, put); });
+    run_decoder<4>(input, work1, [](int b, auto& in, auto& put) { return utf8_step(b, in, put); }, Utf8Bulk{});
 }
 
 // Reads a text in memory, which ends where its view ends.
 struct TextReader {
-    const uint8_t* p;
-    const uint8_t* end;
+    const uint8_t* p;    // the next byte to read
+    const uint8_t* end;  // just after the text's last byte
     int next() { return p < end ? *p++ : -1; }
+    void put_back() { --p; }
 };
 
 }  // namespace

@@ -13,8 +13,9 @@ namespace zemu::codes {
 void to_sjis(CodeKind code, platform::Stream& input, platform::Stream& work1);
 
 // A short text in EUC-JP or UTF-8 (any other code: taken as Shift_JIS)
-// into Shift_JIS, character by character as pass 1 converts a document; a
-// character cut off at the end of the text is dropped. At most cap bytes
+// into Shift_JIS, character by character as pass 1 converts a document: a
+// character cut off at the end of the text is dropped in EUC-JP and one
+// "?" in UTF-8, like any broken sequence. At most cap bytes
 // are written, the rest is passed over; returns how many were written.
 size_t text_to_sjis(CodeKind code, std::string_view text, char* out, size_t cap);
 

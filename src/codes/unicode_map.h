@@ -11,9 +11,10 @@ namespace zemu::codes {
 using SjisValue = uint16_t;
 
 // One range test per table and one read; the ranges do not overlap. A code
-// point no table covers answers two question marks. Inline, because pass 1
-// asks once per character of a Unicode document.
-inline SjisValue unicode_to_sjis(uint16_t cp) {
+// point no table covers has no character (0), like one its table leaves
+// empty; everything above U+FFFF is such a code point. Inline, because
+// pass 1 asks once per character of a Unicode document.
+inline SjisValue unicode_to_sjis(uint32_t cp) {
     if (cp <= 0x00FF) return latin1_table[cp];
     if (cp >= 0x0390 && cp <= 0x0457) return greek_cyrillic_table[cp - 0x0390];
     if (cp >= 0x2010 && cp <= 0x266F) return symbols_table[cp - 0x2010];
@@ -21,8 +22,8 @@ inline SjisValue unicode_to_sjis(uint16_t cp) {
     if (cp >= 0x4E00 && cp <= 0x9FA7) return ideograph_table[cp - 0x4E00];
     if (cp >= 0xE000 && cp <= 0xE757) return user_defined_table[cp - 0xE000];
     if (cp >= 0xF8F0 && cp <= 0xFA2F) return compatibility_table[cp - 0xF8F0];
-    if (cp >= 0xFF00) return fullwidth_table[cp - 0xFF00];
-    return 0x3F3F;
+    if (cp >= 0xFF00 && cp <= 0xFFFF) return fullwidth_table[cp - 0xFF00];
+    return 0;
 }
 
 // Writes a value's bytes through a byte sink: the first byte, or "?" when

@@ -1,11 +1,12 @@
 #include "render/entities.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-#include "codes/unicode_map.h"
-#include "render/writer.h"
+#include "codes/best_fit.h"
 
 namespace zemu::render {
 
@@ -120,13 +121,17 @@ int digit_value(uint8_t c, int base) {
     return d < base ? d : -1;
 }
 
+// A number's value once it lies beyond every code point: reading stops
+// growing it there, so that no name can overflow it.
+constexpr int64_t BEYOND_CODE_POINTS = 0x110000;
+
 // Reads a number the way a formatted-input integer conversion does: white
 // space, an optional sign, then digits (for base 16 an optional "0x" or
 // "0X" first); reading stops at the first byte that does not belong to the
-// number. The value is kept modulo 65536. When the text ends before any
-// digit the conversion counts as read with the value 0; when a byte that
-// cannot go on a number comes first, it fails.
-bool read_number(const uint8_t* p, int base, uint16_t& value) {
+// number. When the text ends before any digit the conversion counts as
+// read with the value 0; when a byte that cannot go on a number comes
+// first, it fails.
+bool read_number(const uint8_t* p, int base, int64_t& value) {
     value = 0;
     while (is_space(*p)) ++p;
     bool negative = false;
@@ -136,18 +141,24 @@ bool read_number(const uint8_t* p, int base, uint16_t& value) {
         p += 2;
     if (digit_value(*p, base) < 0) return false;
     for (int d; (d = digit_value(*p, base)) >= 0; ++p)
-        value = static_cast<uint16_t>(value * base + d);
-    if (negative) value = static_cast<uint16_t>(0 - value);
+        value = std::min(value * base + d, BEYOND_CODE_POINTS);
+    if (negative) value = -value;
     return true;
 }
 
 // "#" and decimal, then "#x" and hexadecimal, then "#X" and hexadecimal.
-bool read_numeric_name(const char* name, uint16_t& cp) {
+// The number names its code point itself; a negative number, a surrogate
+// half or a number beyond U+10FFFF names none and stands for the
+// replacement character.
+bool read_numeric_name(const char* name, uint32_t& cp) {
     const auto* p = reinterpret_cast<const uint8_t*>(name);
-    if (read_number(p + 1, 10, cp)) return true;
-    if (p[1] == 'x' && read_number(p + 2, 16, cp)) return true;
-    if (p[1] == 'X' && read_number(p + 2, 16, cp)) return true;
-    return false;
+    int64_t value = 0;
+    bool read = read_number(p + 1, 10, value) || (p[1] == 'x' && read_number(p + 2, 16, value)) ||
+                (p[1] == 'X' && read_number(p + 2, 16, value));
+    if (!read) return false;
+    bool names_one = value >= 0 && value < BEYOND_CODE_POINTS && (value < 0xD800 || value > 0xDFFF);
+    cp = names_one ? static_cast<uint32_t>(value) : codes::REPLACEMENT_CHARACTER;
+    return true;
 }
 
 bool same_name(const char* a, const char* b) {
@@ -182,7 +193,7 @@ constexpr FirstByteChains make_chains() {
 
 constexpr FirstByteChains CHAINS = make_chains();
 
-bool find_named(const char* name, uint16_t& cp) {
+bool find_named(const char* name, uint32_t& cp) {
     for (int i = CHAINS.first[static_cast<uint8_t>(name[0])]; i != NO_ENTRY; i = CHAINS.next[static_cast<size_t>(i)]) {
         const EntityEntry& e = ENTITY_TABLE[static_cast<size_t>(i)];
         if (same_name(e.name, name)) {
@@ -193,16 +204,36 @@ bool find_named(const char* name, uint16_t& cp) {
     return false;
 }
 
+// A fixed text as the bytes of a reference.
+void put_text(ReferenceText& text, const char* s) {
+    text.length = 0;
+    while (*s) text.bytes[static_cast<size_t>(text.length++)] = static_cast<uint8_t>(*s++);
+}
+
 }  // namespace
 
-// The character goes out through put_byte, so that under /Q a forced
-// break never falls between the two bytes of a character.
-int decode_entity(const char* name) {
-    uint16_t cp = 0;
+int decode_entity(const char* name, ReferenceText& text) {
+    uint32_t cp = 0;
     bool found = name[0] == '#' ? read_numeric_name(name, cp) : find_named(name, cp);
     if (!found) return 0;
-    codes::emit_sjis_value(codes::unicode_to_sjis(cp), [](uint8_t b) { put_byte(b); });
+    text.length = 0;
+    codes::emit_code_point(cp, [&text](uint8_t b) { text.bytes[static_cast<size_t>(text.length++)] = b; });
     return 1;
+}
+
+// The three names the reader meets most are settled before the table: the
+// two signs as letters in parentheses, and the no-break space as a blank.
+bool resolve_reference(const char* name, ReferenceText& text) {
+    if (!std::strcmp(name, "copy") || !std::strcmp(name, "#169")) {
+        put_text(text, "(C)");
+    } else if (!std::strcmp(name, "nbsp") || !std::strcmp(name, "#160")) {
+        put_text(text, " ");
+    } else if (!std::strcmp(name, "reg") || !std::strcmp(name, "#174")) {
+        put_text(text, "(R)");
+    } else {
+        return decode_entity(name, text) != 0;
+    }
+    return true;
 }
 
 }  // namespace zemu::render

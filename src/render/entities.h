@@ -1,10 +1,26 @@
 #pragma once
+#include <array>
+#include <cstdint>
 
 namespace zemu::render {
 
-// Writes the character of a named or numeric entity with put_byte and
-// returns 1; returns 0 (having written nothing) when the name is neither a
-// readable number nor a known name.
-int decode_entity(const char* name);
+// The bytes a character reference stands for: at most three ("(C)"), and
+// none for a character that shows nothing.
+constexpr int REFERENCE_TEXT_MAX = 3;
+
+struct ReferenceText {
+    std::array<uint8_t, REFERENCE_TEXT_MAX> bytes;  // the Shift_JIS bytes, in order
+    int16_t length;                                 // how many of bytes are used
+};
+
+// The character of a named or numeric entity (the name without "&" and
+// without the byte that ended it) into text; returns 1, or 0 when the name
+// is neither a readable number nor a known name.
+int decode_entity(const char* name, ReferenceText& text);
+
+// A reference as the text and the title both read it: the names "copy",
+// "nbsp" and "reg" and their plain decimal forms first, then
+// decode_entity. False when nobody knows the name.
+bool resolve_reference(const char* name, ReferenceText& text);
 
 }  // namespace zemu::render

@@ -126,7 +126,8 @@ void capture_tag() {
 
 // After "&": up to 10 name bytes. "&" and "<" end the name and are read
 // again; ";" and a blank end it and are consumed. A name nobody resolves
-// is written as it stands, from its "&".
+// is written as it stands, from its "&". The character goes out through
+// put_byte, so that under /Q a forced break never falls between its bytes.
 void read_entity() {
     char* name = rs.tag_buf.data();
     FilePos after_amp = platform::tell(work_file1);
@@ -142,13 +143,10 @@ void read_entity() {
         name[n++] = static_cast<char>(c);
     }
     name[n] = '\0';
-    if (!std::strcmp(name, "copy") || !std::strcmp(name, "#169")) {
-        put_string("(C)");
-    } else if (!std::strcmp(name, "nbsp") || !std::strcmp(name, "#160")) {
-        put_byte(' ');
-    } else if (!std::strcmp(name, "reg") || !std::strcmp(name, "#174")) {
-        put_string("(R)");
-    } else if (!decode_entity(name)) {
+    ReferenceText text;
+    if (resolve_reference(name, text)) {
+        for (int i = 0; i < text.length; ++i) put_byte(text.bytes[static_cast<size_t>(i)]);
+    } else {
         platform::seek(work_file1, after_amp);
         put_byte('&');
     }

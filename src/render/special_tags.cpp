@@ -1,10 +1,12 @@
 #include "render/tag_actions.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
 #include "platform/stream.h"
 #include "render/attrs.h"
+#include "render/entities.h"
 #include "render/state.h"
 #include "render/writer.h"
 #include "shared/options.h"
@@ -28,12 +30,76 @@ int next_byte_ends_at_ff() {
 
 }  // namespace
 
+// The title on its way out, raw: its references are read as the text's
+// are, and each run of blanks, TABs, CRs and LFs in it is one blank, put
+// only once more of the title follows it.
+struct TitleText {
+    bool started = false;        // a byte of the title has been written
+    bool blank_pending = false;  // white space was read since the last byte written
+    bool in_name = false;        // an "&" was read and its name is being gathered
+    int16_t name_len = 0;        // bytes of the name gathered so far
+    std::array<char, ENTITY_NAME_MAX + 1> name{};  // the name after "&", zero-terminated to be read
+};
+
+namespace {
+
+void title_put(TitleText& t, uint8_t b) {
+    if (t.blank_pending) write_raw(' ');
+    write_raw(b);
+    t.blank_pending = false;
+    t.started = true;
+}
+
+// A byte of the title as it stands. Zero bytes are never written.
+void title_plain(TitleText& t, uint8_t c) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') t.blank_pending = t.started;
+    else if (c != 0) title_put(t, c);
+}
+
+// The name ends: by the byte stop (";" or a blank, -1 for none), which
+// belongs to the reference. A name nobody resolves goes out as it stands,
+// from its "&", with the byte that ended it.
+void title_name_end(TitleText& t, int stop) {
+    t.in_name = false;
+    t.name[static_cast<size_t>(t.name_len)] = '\0';
+    ReferenceText text;
+    if (resolve_reference(t.name.data(), text)) {
+        for (int i = 0; i < text.length; ++i) title_put(t, text.bytes[static_cast<size_t>(i)]);
+        return;
+    }
+    title_put(t, '&');
+    for (int i = 0; i < t.name_len; ++i) title_plain(t, static_cast<uint8_t>(t.name[static_cast<size_t>(i)]));
+    if (stop >= 0) title_plain(t, static_cast<uint8_t>(stop));
+}
+
+// A name is gathered as the scanner gathers one: "&" and "<" end it and
+// are read again, ";" and a blank end it with it, and ten bytes are the
+// longest name.
+void title_byte(TitleText& t, uint8_t c) {
+    if (!t.in_name) {
+        if (c == '&') t.in_name = true, t.name_len = 0;
+        else title_plain(t, c);
+        return;
+    }
+    if (c == '&' || c == '<') {
+        title_name_end(t, -1);
+        title_byte(t, c);
+    } else if (c == ';' || c == ' ') {
+        title_name_end(t, c);
+    } else {
+        t.name[static_cast<size_t>(t.name_len++)] = static_cast<char>(c);
+        if (t.name_len == ENTITY_NAME_MAX) title_name_end(t, -1);
+    }
+}
+
+}  // namespace
+
 // Reads on in work file 1 up to the closing text, found in any letter
 // case, and then up to the ">" of that closing tag. The first bytes of
 // tag_buf are a window over the last k bytes read; a byte leaving the
-// window is written raw when asked for, so the closing text itself is
-// never written, and zero bytes, LF and CR never are.
-void skip_to_closing(const char* closing, bool write) {
+// window goes to the title when there is one, so the closing text itself
+// is never part of it.
+void skip_to_closing(const char* closing, TitleText* title) {
     const int k = static_cast<int>(std::strlen(closing));
     char* window = rs.tag_buf.data();
     std::memset(window, 0, static_cast<size_t>(k) + 1);
@@ -42,14 +108,14 @@ void skip_to_closing(const char* closing, bool write) {
         window[k - 1] = static_cast<char>(c);
         // A zero byte still in the window never equals the closing text.
         while (!matches(window, closing, k)) {
-            uint8_t first = static_cast<uint8_t>(window[0]);
-            if (write && first != 0 && first != '\n' && first != '\r') write_raw(first);
+            if (title) title_byte(*title, static_cast<uint8_t>(window[0]));
             std::memmove(window, window + 1, static_cast<size_t>(k) - 1);
             c = next_byte_ends_at_ff();
             if (c < 0) break;
             window[k - 1] = static_cast<char>(c);
         }
     }
+    if (title && title->in_name) title_name_end(*title, -1);
     if (c < 0) return;  // the end of the input (or a 0xFF) leaves no tag to finish
     do c = next_byte_ends_at_ff();
     while (c >= 0 && c != '>');
@@ -58,11 +124,12 @@ void skip_to_closing(const char* closing, bool write) {
 // The title goes out raw on the current line, then one empty line.
 void title() {
     if (!options.insert_title) {
-        skip_to_closing("</TITLE", false);
+        skip_to_closing("</TITLE", nullptr);
         return;
     }
     put_string("TITLE : ");
-    skip_to_closing("</TITLE", true);
+    TitleText text;
+    skip_to_closing("</TITLE", &text);
     end_line();
     end_line();
 }
@@ -216,7 +283,10 @@ void image(const char* tag) {
 
 namespace {
 
-bool is_external(std::string_view target) { return target.starts_with("http://") || target.starts_with("ftp://"); }
+// The scheme of a web or file-transfer address, in any letter case.
+bool is_external(const char* target) {
+    return matches(target, "http://", 7) || matches(target, "https://", 8) || matches(target, "ftp://", 6);
+}
 
 // The pattern a link's tag text matched; the target's "=" follows it.
 constexpr size_t A_HREF_LEN = sizeof "A HREF" - 1;

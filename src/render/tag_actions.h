@@ -33,7 +33,10 @@ void open_heading(char* tag);
 void close_heading();
 
 // Special tags.
-void skip_to_closing(const char* closing, bool write);
+struct TitleText;
+// Reads on to the closing text; the bytes before it go to the title when
+// there is one, else nowhere.
+void skip_to_closing(const char* closing, TitleText* title);
 void title();
 void rule(char* tag);
 void open_table();

@@ -284,9 +284,9 @@ void run_action(TagAction action, char* tag) {
     case TagAction::OPEN_HEADING: open_heading(tag); break;
     case TagAction::CLOSE_HEADING: close_heading(); break;
     case TagAction::TITLE: title(); break;
-    case TagAction::STYLE: skip_to_closing("</STYLE", false); break;
-    case TagAction::SCRIPT: skip_to_closing("</SCRIPT", false); break;
-    case TagAction::APPLET: skip_to_closing("</APPLET", false); break;
+    case TagAction::STYLE: skip_to_closing("</STYLE", nullptr); break;
+    case TagAction::SCRIPT: skip_to_closing("</SCRIPT", nullptr); break;
+    case TagAction::APPLET: skip_to_closing("</APPLET", nullptr); break;
     case TagAction::RULE: rule(tag); break;
     case TagAction::TABLE_ROW: table_row(); break;
     case TagAction::TABLE_CELL: table_cell(); break;

@@ -79,8 +79,8 @@ TEST(Pass1, StartDropsAUtf16MarkAndUnderUtf8AUtf8Mark) {
     run_cases(CODE_UTF8, {
         {"UTF-8 mark", "\xEF\xBB\xBF" "A", "A"},
         {"UTF-8 mark alone", "\xEF\xBB\xBF", ""},
-        {"UTF-8 mark later on is U+FEFF", "A\xEF\xBB\xBF", "A??"},
-        {"part of a UTF-8 mark", "\xEF\xBB" "A", "??"},
+        {"UTF-8 mark later on is U+FEFF, which shows nothing", "A\xEF\xBB\xBF", "A"},
+        {"part of a UTF-8 mark", "\xEF\xBB" "A", "?A"},
     });
 }
 
@@ -206,18 +206,44 @@ TEST(Pass1, Utf16) {
         {"ASCII and hiragana", "\x41\x00\x42\x30"s, "\x41\x82\xA0"},
         {"line ends", "\r\0\n\0"s, "\r\n"},
         {"U+0000", "\0\0"s, "?"},
-        {"odd last byte dropped", "A\0B"s, "A"},
-        {"surrogate halves one by one", "\x3D\xD8\x00\xDE"s, "????"},
         {"one-byte values", "\x61\xFF\xA5\x00\x7F\x00"s, "\xA1\x5C\x7F"},
-        {"U+00A0 has no character", "\xA0\x00"s, "?"},
         {"ideograph", "\x00\x4E"s, "\x88\xEA"},
     });
     run_cases(CODE_UNICODE_BE, {
         {"ASCII and hiragana", "\x00\x41\x30\x42"s, "\x41\x82\xA0"},
-        {"odd last byte dropped", "\0A\0"s, "A"},
         {"U+0000", "\0\0"s, "?"},
-        {"wave dash and its full-width look-alike", "\x30\x1C\xFF\x5E"s, "?\x81\x60"},
+        {"wave dash and its full-width look-alike", "\x30\x1C\xFF\x5E"s, "\x81\x60\x81\x60"},
     });
+}
+
+// A surrogate pair is one code point; a surrogate without its partner and
+// an odd last byte are one "?" each. The same units in both byte orders.
+TEST(Pass1, Utf16SurrogatesAndOddBytes) {
+    struct {
+        const char* what;
+        std::vector<uint16_t> units;
+        std::string odd_byte;  // a last byte on its own
+        std::string sjis;
+    } cases[] = {
+        {"pair", {'A', 0xD83D, 0xDE00, 'B'}, "", "A?B"},
+        {"pair of a character that shows nothing", {'A', 0xDB40, 0xDD00, 'B'}, "", "AB"},
+        {"lone high surrogate", {0xD83D, 'A'}, "", "?A"},
+        {"lone low surrogate", {0xDE00, 'A'}, "", "?A"},
+        {"low before high", {0xDE00, 0xD83D, 'A'}, "", "??A"},
+        {"high, then a pair", {0xD83D, 0xD83D, 0xDE00}, "", "??"},
+        {"high surrogate at the end", {'A', 0xD83D}, "", "A?"},
+        {"odd last byte", {'A'}, "B", "A?"},
+        {"high surrogate, then an odd last byte", {'A', 0xD83D}, "B", "A??"},
+    };
+    for (const auto& c : cases) {
+        std::string le, be;
+        for (uint16_t u : c.units) {
+            le += static_cast<char>(u & 0xFF), le += static_cast<char>(u >> 8);
+            be += static_cast<char>(u >> 8), be += static_cast<char>(u & 0xFF);
+        }
+        EXPECT_EQ(convert(CODE_UNICODE, le + c.odd_byte), c.sjis) << c.what << " (little-endian)";
+        EXPECT_EQ(convert(CODE_UNICODE_BE, be + c.odd_byte), c.sjis) << c.what << " (big-endian)";
+    }
 }
 
 TEST(Pass1, Utf8) {
@@ -226,18 +252,82 @@ TEST(Pass1, Utf8) {
         {"two-byte form", "\xC3\xA9", "e"},
         {"ASCII", "A\r\n\x7F", "A\r\n\x7F"},
         {"U+0000", "\0"s, "?"},
-        {"four-byte form", "\xF0\x9F\x98\x80", "????????"},
-        {"stray trailing byte", "\x80" "A", "??A"},
-        {"bad lead bytes read no further", "\xBF\xF8\xFF" "A", "??????A"},
-        {"overlong two-byte form", "\xC1\x81", "A"},
-        {"overlong three-byte form", "\xE0\x81\x81", "A"},
-        {"trailing bytes not tested", "\xC1\x41", "A"},
-        {"overlong U+0000", "\xC0\x80", "?"},
-        {"three-byte form cut short", "\xE3\x81", ""},
-        {"two-byte form cut short", "A\xC3", "A"},
         {"half-width katakana", "\xEF\xBD\xB1", "\xB1"},
         {"user-defined area", "\xEE\x80\x80", "\xF0\x40"},
+        {"U+0080, the lowest two-byte form", "\xC2\x80", "\x80"},
+        {"U+0800, the lowest three-byte form", "\xE0\xA0\x80", "?"},
+        {"U+D7FF, the last before the surrogates", "\xED\x9F\xBF", "?"},
+        {"U+FFFF", "\xEF\xBF\xBF", "?"},
+        {"four-byte form", "\xF0\x9F\x98\x80", "?"},
+        {"U+10000, the lowest four-byte form", "\xF0\x90\x80\x80", "?"},
+        {"U+10FFFF, the highest code point", "\xF4\x8F\xBF\xBF", "?"},
+        {"four-byte form of a character that shows nothing", "A\xF3\xA0\x84\x80" "B", "AB"},
+        {"best fit: wave dash, no-break space, zero-width space, en dash",
+         "\xE3\x80\x9C\xC2\xA0\xE2\x80\x8B\xE2\x80\x93", "\x81\x60 -"},
     });
+}
+
+// Every maximal start of a well-formed sequence, and every byte that
+// starts none, is one "?"; decoding goes on with the byte that did not
+// fit, whatever it is. The cases that end before the input does.
+const std::vector<Pass1Case> UTF8_ILL_FORMED = {
+    {"lone continuation byte", "\x80" "A", "?A"},
+    {"two continuation bytes", "\x80\xBF", "??"},
+    {"overlong U+0000", "\xC0\x80", "??"},
+    {"overlong two-byte form", "\xC1\x81", "??"},
+    {"overlong three-byte form", "\xE0\x81\x81", "???"},
+    {"overlong four-byte form", "\xF0\x8F\xBF\xBF", "????"},
+    {"surrogate", "\xED\xA0\x80", "???"},
+    {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
+    {"bytes that lead nothing", "\xF5\xF8\xFE\xFF" "A", "????A"},
+    {"lead followed by ASCII", "\xC3<b>", "?<b>"},
+    {"start of a three-byte form followed by ASCII", "\xE3\x81<", "?<"},
+    {"start of a four-byte form followed by ASCII", "\xF0\x9F\x98" "A", "?A"},
+    {"start of a form followed by a lead", "\xE3\xE3\x81\x82", "?\x82\xA0"},
+    {"a mixed run", "a\xF1\x80\x80\xE1\x80\xC2" "b\x80" "c\x80\xBF" "d", "a???b?c??d"},
+};
+
+TEST(Pass1, Utf8IllFormed) {
+    run_cases(CODE_UTF8, UTF8_ILL_FORMED);
+    run_cases(CODE_UTF8, {
+        {"two-byte form cut by the end", "A\xC3", "A?"},
+        {"three-byte form cut by the end", "A\xE3\x81", "A?"},
+        {"four-byte form cut by the end", "A\xF0\x9F\x98", "A?"},
+    });
+}
+
+// Long runs of text are decoded many bytes at a time: every ill-formed
+// shape must give the same inside a long run, between ASCII and Japanese
+// text of varying length, as on its own.
+TEST(Pass1, Utf8IllFormedInsideLongRuns) {
+    std::string input, expected;
+    for (int round = 0; round < 40; ++round) {
+        for (const Pass1Case& c : UTF8_ILL_FORMED) {
+            std::string ascii(static_cast<size_t>(round % 19), 'x');
+            std::string kana, kana_sjis;
+            for (int k = 0; k < round % 7; ++k) kana += "\xE3\x81\x82", kana_sjis += "\x82\xA0";
+            input += ascii + c.input + kana;
+            expected += ascii + c.sjis + kana_sjis;
+        }
+    }
+    EXPECT_TRUE(convert(CODE_UTF8, input) == expected);
+}
+
+// A sequence may straddle two loads of the input buffer, or be cut by the
+// end of a long input; a byte that does not fit is read again from the
+// new load. Only what follows the padding is compared.
+TEST(Pass1, SequencesAcrossBufferLoads) {
+    auto after = [](CodeKind code, const std::string& pad, const std::string& tail, size_t pad_out) {
+        std::string out = convert(code, pad + tail);
+        return out.compare(0, pad_out, std::string(pad_out, 'a')) == 0 ? out.substr(pad_out) : "(padding changed)";
+    };
+    for (size_t pad : {131068, 131069, 131070, 131071, 131072}) {
+        std::string a(pad, 'a'), le;
+        EXPECT_EQ(after(CODE_UTF8, a, "\xF0\x9F\x98" "A\xE3\x81\x82" "\xF0\x9F\x98\x80", pad), "?A\x82\xA0?") << pad;
+        EXPECT_EQ(after(CODE_UTF8, a, "\xE3\x81", pad), "?") << pad;
+        for (size_t i = 0; i < pad / 2; ++i) le += "a\0"s;
+        EXPECT_EQ(after(CODE_UNICODE, le, "\x3D\xD8" "B\0" "\x3D\xD8\x00\xDE" "\x3D\xD8" "C"s, pad / 2), "?B???") << pad;
+    }
 }
 
 }  // namespace

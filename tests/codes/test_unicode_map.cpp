@@ -47,14 +47,13 @@ TEST(UnicodeMap, NoCharacterIsOneQuestionMark) {
     expect_written(std::begin(cases), std::end(cases));
 }
 
-TEST(UnicodeMap, OutsideEveryRangeIsTwoQuestionMarks) {
-    const MapCase cases[] = {
-        {0x0100, "??"}, {0x0458, "??"}, {0x200F, "??"}, {0xFEFF, "??"}, {0xD800, "??"},
-        {0xDFFF, "??"}, {0x038F, "??"}, {0x2670, "??"}, {0x2FFF, "??"}, {0x33D0, "??"},
-        {0x4DFF, "??"}, {0x9FA8, "??"}, {0xE758, "??"}, {0xF8EF, "??"}, {0xFA30, "??"},
-    };
-    expect_written(std::begin(cases), std::end(cases));
-    EXPECT_EQ(unicode_to_sjis(0x0100), 0x3F3F);
+// A code point no table covers has no character, as one its table leaves
+// empty, up to the last code point and beyond.
+TEST(UnicodeMap, OutsideEveryRangeIsNoCharacter) {
+    for (uint32_t cp : {0x0100u, 0x0458u, 0x200Fu, 0xFEFFu, 0xD800u, 0xDFFFu, 0x038Fu, 0x2670u,
+                        0x2FFFu, 0x33D0u, 0x4DFFu, 0x9FA8u, 0xE758u, 0xF8EFu, 0xFA30u, 0x10000u,
+                        0x1F600u, 0x10FF00u, 0x10FFFFu, 0x110000u, 0xFFFFFFFFu})
+        EXPECT_EQ(unicode_to_sjis(cp), 0) << std::hex << "U+" << cp;
 }
 
 // The codes that differ from a plain JIS mapping, and the choice among
@@ -112,9 +111,7 @@ TEST(UnicodeMap, RangesAndTheirCharacters) {
     for (const Range& r : ranges) {
         int n = 0;
         for (uint32_t cp = r.first; cp <= r.last; ++cp) {
-            SjisValue v = unicode_to_sjis(static_cast<uint16_t>(cp));
-            EXPECT_NE(v, 0x3F3F) << std::hex << "U+" << cp;
-            if (v) ++n;
+            if (unicode_to_sjis(cp)) ++n;
         }
         EXPECT_EQ(n, r.with_character) << std::hex << "U+" << r.first;
     }

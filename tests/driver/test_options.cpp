@@ -225,7 +225,8 @@ TEST(OptionStrings, TypedInTheConsoleCode) {
         {"EUC-JP half-width katakana", CONSOLE_EUC, "/G4\x8e\xb6/D1", test::sjis("ｶ"), 1},
         {"cut after the conversion", CONSOLE_UTF8, "/G4" + many_a + "/D1",
          test::sjis(many_a).substr(0, IMAGE_FORMAT_MAX), 1},
-        {"a character cut off by the slash", CONSOLE_UTF8, "/G4x\xe3\x83/D2", "x", 2},
+        {"a character cut off by the slash", CONSOLE_UTF8, "/G4x\xe3\x83/D2", "x?", 2},
+        {"a broken sequence before text", CONSOLE_UTF8, "/G4\xe3<%s>/D2", "?<%s>", 2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(settle({"ZEMU=" + c.zemu}, {}, c.console), SwitchOutcome::APPLIED) << c.name;

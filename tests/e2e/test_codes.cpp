@@ -140,5 +140,18 @@ TEST_F(Codes, SwitchOverridesDetection) {
     expect_converts(liar, {"/Is"}, " S-JIS ");
 }
 
+// The characters of real pages that code page 932 lacks or that are not
+// well-formed, through the program: a stray Latin-1 byte before a tag, the
+// JIS wave dash and minus sign, spaces, dashes, an invisible character,
+// an emoji as a character and as a reference, a title over two lines.
+TEST_F(Codes, CharactersAReaderCanRead) {
+    std::string page = "<title>A&mdash;B\r\n  C</title>"
+                       "<p>caf\xE9<b>e</b> \xE3\x80\x9C\xE2\x88\x92" "1 a\xC2\xA0" "b c\xE2\x80\x8B" "d e\xE2\x80\x93" "f "
+                       "\xF0\x9F\x98\x80&#x1F600;</p>";
+    RunResult r = filter_run(page, {"/I8"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "TITLE : A\x81\x5C" "B C\r\n\r\n\r\ncaf?e \x81\x60\x81\x7C" "1 a b cd e-f ??\r\n\r\n");
+}
+
 }  // namespace
 }  // namespace zemu

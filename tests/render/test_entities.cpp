@@ -45,15 +45,20 @@ TEST_F(Entities, NamedGiveTheirCharacter) {
     });
 }
 
-// A known name whose character code page 932 lacks is still written: one
-// "?" inside a mapped range, two outside every range.
-TEST_F(Entities, WithoutShiftJisForm) {
+// A known name goes through the same rules as a character in the input:
+// the table, then the best fit, then one "?"; a character that shows
+// nothing writes nothing, and the reference is still resolved.
+TEST_F(Entities, WithoutCodePage932Character) {
     expect_text({
-        {"&mdash;", "?\r\n"},
+        {"&mdash;", "\x81\x5C\r\n"},
+        {"&minus;", "\x81\x7C\r\n"},
+        {"&ndash;", "-\r\n"},
+        {"a&ensp;b&emsp;c&thinsp;d", "a b c d\r\n"},
+        {"a&zwnj;&zwj;&lrm;&rlm;b", "ab\r\n"},
         {"&euro;", "?\r\n"},
         {"&thetasym;", "?\r\n"},
-        {"&OElig;", "??\r\n"},
-        {"&ensp;", "??\r\n"},
+        {"&OElig;", "?\r\n"},
+        {"&diams;&oline;", "??\r\n"},
     });
 }
 
@@ -75,21 +80,41 @@ TEST_F(Entities, Numbers) {
         {"&#12354;", "\x82\xA0\r\n"},
         {"&#065;", "A\r\n"},
         {"&#65abc;", "A\r\n"},       // bytes after the number are ignored
-        {"&#65601;", "A\r\n"},       // modulo 65536
-        {"&#-65471;", "A\r\n"},
         {"&#+65;", "A\r\n"},
-        {"&#-1;", "?\r\n"},          // U+FFFF
         {"&#xff61;", "\xA1\r\n"},
         {"&#xE000;", "\xF0\x40\r\n"},
-        {"&#xD83D;&#xDE00;", "????\r\n"},
         {"&#0;", "?\r\n"},
-        {"&#xA0;", "?\r\n"},
+        {"a&#xA0;b", "a b\r\n"},
         {"a&#160;b", "a b\r\n"},
         {"&#xA9;&#xAE;", "cR\r\n"},
         {"&#169;&#174;", "(C)(R)\r\n"},
         {"&#0169;", "c\r\n"},
-        {"&#x10041;", "A\r\n"},    // hexadecimal modulo 65536 too
-        {"&#65536;", "?\r\n"},
+    });
+}
+
+// A number names its code point itself, however large; one that names no
+// code point (beyond U+10FFFF, negative, a surrogate half) is one "?".
+TEST_F(Entities, NumbersNameTheirCodePoint) {
+    expect_text({
+        {"&#xFFFF;", "?\r\n"},
+        {"&#x10000;", "?\r\n"},
+        {"&#x10041;", "?\r\n"},
+        {"&#65601;", "?\r\n"},
+        {"&#x1F600;", "?\r\n"},
+        {"&#x10FFFF;", "?\r\n"},
+        {"&#1114111;", "?\r\n"},
+        {"&#x110000;", "?\r\n"},
+        {"&#1114112;", "?\r\n"},
+        {"&#xFFFFFFF;", "?\r\n"},
+        {"&#99999999;", "?\r\n"},
+        {"&#xFFFFFFFF", "?\r\n"},  // the longest name, ten bytes
+        {"&#-1;", "?\r\n"},
+        {"&#-65471;", "?\r\n"},
+        {"&#x-FFBF;", "?\r\n"},
+        {"&#xD83D;&#xDE00;", "??\r\n"},
+        {"&#xDFFF;", "?\r\n"},
+        {"a&#xE0100;b&#917999;c", "abc\r\n"},
+        {"&#x12354;&#x3042;", "?\x82\xA0\r\n"},
     });
 }
 
@@ -109,7 +134,7 @@ TEST_F(Entities, NumberEdges) {
         {"&#xz;", "&#xz;\r\n"},
         {"&#Xg;", "&#Xg;\r\n"},
         {"&#-x41;", "&#-x41;\r\n"},
-        {"&#x-FFBF;", "A\r\n"},
+        {"&#x-41;", "?\r\n"},
         {"&#x0x41;", "A\r\n"},
         {"&#x0xg;", "?\r\n"},
         {"&#\t65;", "A\r\n"},

@@ -210,8 +210,8 @@ TEST(HostileSwitches, LoneBytesInEveryCode) {
         {"/Ip", std::string("a\xff\x00" "b\r\n", 6)},
         // 0xFF opens a pair with the 0x00 after it, through the JIS arithmetic.
         {"/Ie", "a\xf0\x1f" "b\r\n"},
-        // 0xFF leads nothing (two question marks), U+0000 has no character.
-        {"/I8", "a???b\r\n"},
+        // 0xFF leads nothing and U+0000 has no character: one "?" each.
+        {"/I8", "a??b\r\n"},
     };
     for (const Code& c : codes) {
         test::RunSpec s;

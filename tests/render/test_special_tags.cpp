@@ -43,15 +43,34 @@ class SpecialTags : public test::RenderTest {};
 TEST_F(SpecialTags, Title) {
     expect_cases({
         {"title, then a paragraph", "<TITLE>Home</TITLE><P>x", "TITLE : Home\n\n\n" + L + "x\n"},
-        {"raw text: entities, tags, joined lines", "<TITLE>A&amp;B <b>c</b>\r\nd</title >x",
-         "TITLE : A&amp;B <b>c</b>d\n\nx\n"},
-        {"zero, CR and LF are never written", std::string("<TITLE>a\0b\rc\nd</TITLE>", 22), "TITLE : abcd\n\n"},
+        {"raw text: tags as they stand", "<TITLE>A <b>c</b></title >x", "TITLE : A <b>c</b>\n\nx\n"},
+        {"zero bytes are never written", std::string("<TITLE>a\0b</TITLE>", 18), "TITLE : ab\n\n"},
         {"unclosed title loses its last 6 bytes", "<TITLE>Home page text<P>x",
          "TITLE : Home page te\n\n"},
     });
     options.insert_title = 0;
     expect_cases({
         {"title skipped under /T0", "a<TITLE>Home</TITLE>b", "ab\n"},
+    });
+}
+
+// The title's references are read as the text's are, and its white space
+// is collapsed: each run of blanks, TABs, CRs and LFs is one blank, none at
+// its start or end. Blanks that references give stay as they are.
+TEST_F(SpecialTags, TitleReferencesAndWhiteSpace) {
+    expect_cases({
+        {"references", "<TITLE>A&amp;B &lt;&#x3042;&#12354;&copy;&reg; &nbsp;&mdash;</TITLE>",
+         "TITLE : A&B <\x82\xA0\x82\xA0(C)(R)  \x81\x5C\n\n"},
+        {"a line end between words", "<TITLE>Home\r\npage</TITLE>", "TITLE : Home page\n\n"},
+        {"runs of every kind", "<TITLE> \t\r\n a \t b\n\nc \r\n</TITLE>", "TITLE : a b c\n\n"},
+        {"blanks from references stay", "<TITLE>&nbsp;a&#32;&#32;b &nbsp; c&nbsp;</TITLE>",
+         "TITLE :  a  b   c \n\n"},
+        {"nothing from an invisible", "<TITLE>a &zwnj; b&#x200B;c</TITLE>", "TITLE : a bc\n\n"},
+        {"unknown names as they stand", "<TITLE>&fnof; &x&y &amp</TITLE>", "TITLE : &fnof; &x&y &\n\n"},
+        {"a name ended by a blank", "<TITLE>&amp b&zz c</TITLE>", "TITLE : &b&zz c\n\n"},
+        {"a name of ten bytes", "<TITLE>&abcdefghijk;</TITLE>", "TITLE : &abcdefghijk;\n\n"},
+        {"a lone ampersand at the end", "<TITLE>a &</TITLE>", "TITLE : a &\n\n"},
+        {"a blank after &", "<TITLE>a & b</TITLE>", "TITLE : a & b\n\n"},
     });
 }
 
@@ -203,7 +222,11 @@ TEST_F(SpecialTags, LinkTargets) {
         {"/U5 ftp", "<A HREF=\"ftp://b/\">t</A>", "t<ftp://b/>\n"},
         {"/U5 relative", "<A HREF=\"x.htm\">t</A>", "t\n"},
         {"/U5 mail", "<A HREF=\"mailto:a@b\">t</A>", "t\n"},
-        {"/U5 capitalised", "<A HREF=\"HTTP://A/\">t</A>", "t\n"},
+        {"/U5 https", "<A HREF=\"https://c/\">t</A>", "t<https://c/>\n"},
+        {"/U5 scheme in capitals", "<A HREF=\"HTTPS://C/\">t</A>", "t<HTTPS://C/>\n"},
+        {"/U5 scheme in mixed case", "<A HREF=\"Http://a/\">t</A><A HREF=\"FTP://b/\">u</A>",
+         "t<Http://a/>u<FTP://b/>\n"},
+        {"/U5 scheme without its slashes", "<A HREF=\"https:c\">t</A><A HREF=\"httpx://d\">u</A>", "tu\n"},
     });
     options.link_paths = 0;
     expect_cases({{"/U0", "<A HREF=\"http://a/\">t</A>", "t\n"}});

@@ -8,6 +8,7 @@
 
 #include "shared/options.h"
 #include "shared/streams.h"
+#include "codes/pass1.h"
 #include "render/scanner.h"
 #include "render/align.h"
 #include "render/writer.h"
@@ -54,6 +55,27 @@ Rendered render_doc(std::string_view sjis_html) {
     ::close(f2);
     ::close(out);
     return r;
+}
+
+namespace {
+
+// Streams hold large buffers: kept out of the stack.
+platform::Stream pass1_input;
+platform::Stream pass1_work;
+
+}  // namespace
+
+std::string pass1(CodeKind code, std::string_view input) {
+    using namespace platform;
+    int in = memory_file(input), work = memory_file("");
+    attach(pass1_input, in, StreamMode::RANDOM, "input");
+    attach(pass1_work, dup(work), StreamMode::RANDOM, "work1");
+    codes::to_sjis(code, pass1_input, pass1_work);
+    close(pass1_input);
+    close(pass1_work);
+    std::string out = file_bytes(work);
+    ::close(work);
+    return out;
 }
 
 void RenderTest::SetUp() { options = Options{}; }

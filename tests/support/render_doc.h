@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/code_kind.h"
 #include "shared/options.h"
 
 namespace zemu::test {
@@ -18,6 +19,9 @@ struct Rendered {
 };
 
 Rendered render_doc(std::string_view sjis_html);
+
+// Work file 1 after pass 1 over the given input in the given code.
+std::string pass1(CodeKind code, std::string_view input);
 
 // Pass 3 alone over a given work file 2.
 std::string align_only(std::string_view marked);
