@@ -39,8 +39,9 @@ bool temp_pattern(OsPath& out) {
 
 // Unnamed where the file system can make it so, else under a fresh name.
 // A file that replaces another is made for its owner alone and then given
-// the old bits; a new one gets the usual bits less the umask.
-int create_beside_target(bool replacing, unsigned old_mode) {
+// the old one's owner and bits; a new one gets the usual bits less the
+// umask.
+int create_beside_target(bool replacing) {
     OsPath dir, name;
     unsigned mode = replacing ? 0600 : 0666;
     platform::hold_exit_signals();
@@ -53,8 +54,7 @@ int create_beside_target(bool replacing, unsigned old_mode) {
         }
     }
     platform::release_exit_signals();
-    // Only the permission bits: a set-user-ID bit is never carried over.
-    if (fd >= 0 && replacing) platform::set_mode(fd, old_mode & 0777);
+    if (fd >= 0 && replacing) platform::take_owner_and_mode(fd, target);
     return fd;
 }
 
@@ -68,15 +68,14 @@ bool begin_output(const char* name) {
     // here, where the output is created, and not once it is written.
     if (!*os_path(name, os) || !platform::link_end(os, target, sizeof target) || !temp_pattern(pattern))
         return false;
-    unsigned old_mode = 0;
     int fd = -1;
-    switch (platform::file_kind(target, &old_mode)) {
+    switch (platform::file_kind(target)) {
     case platform::FileKind::MISSING:
-        fd = create_beside_target(false, 0);
+        fd = create_beside_target(false);
         break;
     case platform::FileKind::REGULAR:
         // A file that may not be written is not replaced behind its back.
-        if (platform::file_writable(target)) fd = create_beside_target(true, old_mode);
+        if (platform::file_writable(target)) fd = create_beside_target(true);
         break;
     case platform::FileKind::OTHER:
         in_place = true;

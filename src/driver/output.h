@@ -6,7 +6,8 @@ namespace zemu {
 // only when complete and closed, so that until then the old file, if any,
 // is untouched, and a failure or an interruption leaves it as it was. An
 // output that is a symbolic link keeps the link, and its target is
-// replaced; the new file takes the old one's permission bits. An output
+// replaced; the new file takes the old one's permission bits (and its
+// owner and group, where the system lets this process). An output
 // that is no regular file (a FIFO, a device) is written where it is.
 
 // Opens the output stream for the output of that name (as the user writes

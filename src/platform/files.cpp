@@ -118,18 +118,25 @@ bool replace_name(const char* from, const char* to) {
     return ::rename(from, to) == 0;
 }
 
-bool set_mode(int fd, unsigned mode) {
-    return fchmod(fd, static_cast<mode_t>(mode)) == 0;
+void take_owner_and_mode(int fd, const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0) return;
+    // The owner first: a change of owner clears the mode's special bits.
+    // Another user's file keeps its owner only for root, and its group
+    // only for a member of the group; otherwise the new file is ours.
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+        [[maybe_unused]] int group_kept = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    }
+    fchmod(fd, st.st_mode & 0777);
 }
 
 bool remove_file(const char* path) {
     return ::unlink(path) == 0;
 }
 
-FileKind file_kind(const char* path, unsigned* mode) {
+FileKind file_kind(const char* path) {
     struct stat st;
     if (lstat(path, &st) != 0) return errno == ENOENT ? FileKind::MISSING : FileKind::UNREACHABLE;
-    if (mode) *mode = static_cast<unsigned>(st.st_mode & 07777);
     if (S_ISREG(st.st_mode)) return FileKind::REGULAR;
     if (S_ISDIR(st.st_mode)) return FileKind::DIRECTORY;
     if (S_ISLNK(st.st_mode)) return FileKind::LINK;
@@ -141,7 +148,7 @@ bool link_end(const char* path, char* out, size_t cap) {
     constexpr int MAX_LINKS = 40;
     if (std::strlen(path) >= cap) return false;
     std::strcpy(out, path);
-    for (int hops = 0; file_kind(out, nullptr) == FileKind::LINK; ++hops) {
+    for (int hops = 0; file_kind(out) == FileKind::LINK; ++hops) {
         char text[OS_PATH_MAX];
         ssize_t n = readlink(out, text, sizeof text);
         if (hops == MAX_LINKS || n <= 0 || static_cast<size_t>(n) >= sizeof text) return false;

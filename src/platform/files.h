@@ -45,8 +45,10 @@ bool give_fresh_name(int fd, char* path);
 // Puts the file named from in the place of the name to, in one step.
 bool replace_name(const char* from, const char* to);
 
-// Sets the permission bits of an open file.
-bool set_mode(int fd, unsigned mode);
+// Gives an open file the owner, group and permission bits of the file at
+// path, as far as the system lets this process (a set-user-ID or
+// set-group-ID bit is never carried over).
+void take_owner_and_mode(int fd, const char* path);
 
 // Removes a file; false when it could not be removed.
 bool remove_file(const char* path);
@@ -60,7 +62,7 @@ enum class FileKind {
     OTHER,      // a FIFO, a device, a socket
     UNREACHABLE,  // the name cannot be looked at (a directory on the way is missing or closed)
 };
-FileKind file_kind(const char* path, unsigned* mode);
+FileKind file_kind(const char* path);
 
 // The name a chain of symbolic links ends at, each link's text read
 // against the directory the link stands in; a name that is no link is its

@@ -87,6 +87,21 @@ TEST_F(OutputFile, PermissionBits) {
     EXPECT_EQ(mode_of(dir.file("page.txt")), 0666u & ~mask);
 }
 
+// Root replacing another user's file leaves it that user's.
+TEST_F(OutputFile, OwnerStays) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root gives files to others";
+    write_file(dir.file("page.txt"), "old");
+    ASSERT_EQ(chown(dir.file("page.txt").c_str(), 65534, 65534), 0);
+    chmod(dir.file("page.txt").c_str(), 0664);
+    convert_page();
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("page.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(read_file(dir.file("page.txt")), page_text());
+}
+
 // A FIFO is written where it is: the reader gets the text, the FIFO stays.
 TEST_F(OutputFile, AFifoIsWrittenWhereItIs) {
     ASSERT_EQ(mkfifo(dir.file("page.txt").c_str(), 0644), 0);
