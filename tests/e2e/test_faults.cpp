@@ -321,39 +321,46 @@ TEST_F(Faults, InterruptedRunsLoseNothing) {
     const std::string old = "old text\r\n";
     write_file(dir.file("page.htm"), doc);
     mkdir(dir.file("work").c_str(), 0755);
-    const int delays[] = {0, 15, 50, 110};
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    // Each signal right after the status line, then a sweep in steps of
+    // 10 ms, the signals taking turns, across every pass and past the end.
+    struct Point {
+        int sig;
+        int delay_ms;
+    };
+    std::vector<Point> points;
+    for (int sig : signals) points.push_back({sig, 0});
+    for (int k = 1; k <= 16; ++k) points.push_back({signals[k % 4], k * 10});
     int n = 0;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        for (int delay : delays) {
-            ++n;
-            write_file(dir.file("page.txt"), old);
-            RunSpec s = job({"/O0", "page.htm"});
-            s.without_unnamed_files = n % 2 == 0;
-            if (n % 3 == 0) s.env.push_back("TEMP=work");
-            s.limits = {{RLIMIT_CORE, 0}};
-            s.signal = sig;
-            s.signal_after = "converting";
-            s.signal_delay_ms = delay;
-            s.timeout_ms = 5000;
-            RunResult r = run_zemu(s);
-            std::string what = std::to_string(sig) + " after " + std::to_string(delay) + " ms" +
-                               (s.without_unnamed_files ? ", named files" : "");
-            std::string now = read_file(dir.file("page.txt"));
-            if (r.status == 0) {
-                EXPECT_EQ(now, text) << what;
-            } else {
-                EXPECT_EQ(r.status, 128 + sig) << what << r.err;
-                EXPECT_TRUE(now == old || now == text) << what << ": " << now.size() << " bytes";
-            }
-            // Right after the status line the conversion has only begun.
-            if (delay == 0) {
-                EXPECT_TRUE(r.signalled) << what;
-                EXPECT_EQ(r.status, 128 + sig) << what;
-                EXPECT_EQ(now, old) << what;
-            }
-            expect_names({"page.htm", "page.txt", "work"});
-            EXPECT_TRUE(names_in(dir.file("work")).empty()) << what;
+    for (const Point& p : points) {
+        ++n;
+        write_file(dir.file("page.txt"), old);
+        RunSpec s = job({"/O0", "page.htm"});
+        s.without_unnamed_files = n % 2 == 0;
+        if (n % 3 == 0) s.env.push_back("TEMP=work");
+        s.limits = {{RLIMIT_CORE, 0}};
+        s.signal = p.sig;
+        s.signal_after = "converting";
+        s.signal_delay_ms = p.delay_ms;
+        s.timeout_ms = 5000;
+        RunResult r = run_zemu(s);
+        std::string what = std::to_string(p.sig) + " after " + std::to_string(p.delay_ms) + " ms" +
+                           (s.without_unnamed_files ? ", named files" : "");
+        std::string now = read_file(dir.file("page.txt"));
+        if (r.status == 0) {
+            EXPECT_EQ(now, text) << what;
+        } else {
+            EXPECT_EQ(r.status, 128 + p.sig) << what << r.err;
+            EXPECT_TRUE(now == old || now == text) << what << ": " << now.size() << " bytes";
         }
+        // Right after the status line the conversion has only begun.
+        if (p.delay_ms == 0) {
+            EXPECT_TRUE(r.signalled) << what;
+            EXPECT_EQ(r.status, 128 + p.sig) << what;
+            EXPECT_EQ(now, old) << what;
+        }
+        expect_names({"page.htm", "page.txt", "work"});
+        EXPECT_TRUE(names_in(dir.file("work")).empty()) << what;
     }
 }
 
