@@ -48,6 +48,8 @@ sanitize:
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# The report goes to bench/results.md; BENCH_QUICK=1 makes a short run for
+# trying the benchmark out, reported in bench/data/ instead.
 bench:
 	./bench/run.sh
 

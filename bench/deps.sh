@@ -11,7 +11,8 @@ fi
 
 $SUDO apt-get update
 # w3m, lynx and html2text render HTML to text; time (/usr/bin/time) reports
-# each run's peak memory; iconv (libc-bin) and cat (coreutils) are always
-# there.
+# each run's peak memory; strace learns the sizes of zemu's work files for
+# the floor and counts the system calls per page; gnuplot draws the plot;
+# iconv (libc-bin) and cat (coreutils) are always there.
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
-    w3m lynx html2text time
+    w3m lynx html2text time strace gnuplot-nox

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Writes the benchmark's input documents: one Japanese HTML page, cut at
-1 MiB, 10 MiB and 100 MiB, each in Shift_JIS, EUC-JP and UTF-8.
+1 MiB, 10 MiB and 100 MiB, each in Shift_JIS, EUC-JP and UTF-8; and a
+directory of 10,000 small pages (pages/), 2 to 50 KiB, the three codes in
+turn.
 
 The page is built in Unicode from a fixed seed, block by block, and every
 block is encoded with Python's own codecs (cp932, euc_jp, utf-8), so the
 three codes carry the same text and every size is a prefix of the next.
+The small pages come from a seed of their own, with sizes spread evenly on
+a logarithmic scale (as many pages of 2 to 10 KiB as of 10 to 50 KiB).
 A stamp file records how the documents were made; when it matches, the
 documents already there are kept.
 
@@ -18,6 +22,10 @@ import sys
 
 SEED = 20240601
 SIZES = [("1MB", 1 << 20), ("10MB", 10 << 20), ("100MB", 100 << 20)]
+PAGES_SEED = 20240602
+PAGE_COUNT = 10000
+PAGE_MIN, PAGE_MAX = 2 << 10, 50 << 10
+PAGE_FILL_SLACK = 64  # a comment block is shorter: pages end this close to their size
 CODES = [
     # (file tag, Python codec, charset named by the META tag)
     ("sjis", "cp932", "Shift_JIS"),
@@ -211,7 +219,17 @@ def up_to_date(out_dir):
                 return False
     except OSError:
         return False
-    return all(os.path.exists(doc_path(out_dir, s, c)) for s, _ in SIZES for c, _, _ in CODES)
+    return (all(os.path.exists(doc_path(out_dir, s, c)) for s, _ in SIZES for c, _, _ in CODES)
+            and os.path.exists(page_path(out_dir, PAGE_COUNT - 1)))
+
+
+def page_path(out_dir, index):
+    return os.path.join(out_dir, "pages", "p%05d.htm" % index)
+
+
+def page_code(index):
+    """The code of a page: the three in turn, so any first n pages mix them."""
+    return CODES[index % len(CODES)]
 
 
 def check_codecs():
@@ -249,8 +267,47 @@ def generate(out_dir):
                 f.close()
                 os.replace(f.name, f.name[:-len(".part")])
                 del files[key]
+    generate_pages(out_dir)
     with open(os.path.join(out_dir, "stamp"), "w") as f:
         f.write(stamp_text())
+
+
+def generate_pages(out_dir):
+    """Each page: the header, a heading, the blocks that fit in its size,
+    comments to fill the rest but a few bytes, the footer."""
+    pages_dir = os.path.join(out_dir, "pages")
+    os.makedirs(pages_dir, exist_ok=True)
+    for name in os.listdir(pages_dir):
+        os.remove(os.path.join(pages_dir, name))
+    rng = random.Random(PAGES_SEED)
+    kinds = [b for b, _ in BLOCKS]
+    weights = [w for _, w in BLOCKS]
+    for index in range(PAGE_COUNT):
+        _, codec, charset = page_code(index)
+        limit = int(PAGE_MIN * (PAGE_MAX / PAGE_MIN) ** rng.random())
+        if limit < PAGE_MIN + PAGE_FILL_SLACK:
+            limit = PAGE_MIN + PAGE_FILL_SLACK
+        footer = FOOTER.encode(codec)
+        parts = [header(charset).encode(codec),
+                 ("<H2>%s%s</H2>\n" % (rng.choice(ADJECTIVES), rng.choice(NOUNS))).encode(codec)]
+        size = sum(len(p) for p in parts)
+        misses = 0
+        while misses < 20:
+            block = rng.choices(kinds, weights)[0](rng).encode(codec)
+            if size + len(block) + len(footer) > limit:
+                misses += 1
+                continue
+            parts.append(block)
+            size += len(block)
+        while True:
+            block = comment_block(rng).encode(codec)
+            if size + len(block) + len(footer) > limit:
+                break
+            parts.append(block)
+            size += len(block)
+        parts.append(footer)
+        with open(page_path(out_dir, index), "wb") as f:
+            f.write(b"".join(parts))
 
 
 def main():

@@ -1,7 +1,11 @@
 #!/bin/sh
-# make bench: an optimised zemu in its own build directory, the test
-# documents (made once, then kept while the generator is unchanged), and one
-# run of zemu beside the other tools; the report goes to bench/results.md.
+# make bench: an optimised zemu in its own build directory, the floor
+# program beside it, the test documents and pages (made once, then kept
+# while the generator is unchanged), and one run of every case; the report
+# goes to bench/results.md and the plot to bench/results.png.
+# BENCH_QUICK=1 makes a short run for trying the benchmark out (smaller
+# documents, fewer pages and runs, no renderers), reported in
+# bench/data/results.md instead, so that the committed report stays a full one.
 # Exits non-zero when zemu's peak memory grows with the document.
 set -eu
 cd "$(dirname "$0")/.."
@@ -9,5 +13,14 @@ cd "$(dirname "$0")/.."
 BUILD=${BENCH_BUILD:-build-bench}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZEMU_TESTS=OFF > /dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target zemu
+# The floor is one file that shares nothing with zemu's code.
+${CXX:-c++} -std=c++20 -O2 -Wall -Wextra -o "$BUILD/floor" bench/floor.cpp
 python3 bench/gen_docs.py bench/data
-python3 bench/runner.py --zemu "$BUILD/zemu" --data bench/data --report bench/results.md
+
+REPORT=bench/results.md
+QUICK=
+case "${BENCH_QUICK:-}" in
+    ""|0) ;;
+    *) REPORT=bench/data/results.md; QUICK=--quick ;;
+esac
+python3 bench/runner.py --zemu "$BUILD/zemu" --floor "$BUILD/floor" --data bench/data --report "$REPORT" $QUICK

@@ -1,33 +1,41 @@
 #!/usr/bin/env python3
-"""Times zemu and the programs a user could pick instead on the documents
-that gen_docs.py wrote, and writes a Markdown report.
+"""Times zemu, the floor (zemu's file work alone) and the programs a user
+could pick instead on the documents that gen_docs.py wrote, then the cases
+around them: input through a pipe, many small pages in one run and in
+parallel runs, and memory on a document of a gigabyte. Writes a Markdown
+report with every figure a ratio of times measured in this run, and a plot
+of time against size beside it.
 
-Every run is one process with standard input redirected from the document
-and standard output to a file, as a user would run it in a pipeline. Wall
-time is measured around spawn and wait; the peak resident set comes from the
-child's own resource usage (wait4). Within a document the tools take turns,
-run after run, so that a slow moment of the machine falls on all of them.
+Every timed run of a document is one process with standard input
+redirected from the document and standard output to a file, as a user
+would run it in a pipeline. Wall time is measured around spawn and wait;
+the peak resident set comes from /usr/bin/time. Within a document the
+tools take turns, run after run, so that a slow moment of the machine falls
+on all of them.
 
-Usage: runner.py --zemu PATH --data DIR --report FILE
+Usage: runner.py --zemu PATH --floor PATH --data DIR --report FILE [--quick]
 """
 
 import argparse
 import datetime
 import os
 import platform
+import re
 import shutil
 import statistics
 import subprocess
 import sys
 import time
 
+import pages
+from spawn import TIME_PROGRAM, run_once, run_piped
+
 MIB = 1 << 20
-SIZES = [("1MB", 5), ("10MB", 5), ("100MB", 3)]  # (size tag, runs)
 CODES = [
-    # (file tag, label, iconv name, w3m name, lynx name)
-    ("sjis", "Shift_JIS", "CP932", "Shift_JIS", "shift_jis"),
-    ("euc", "EUC-JP", "EUC-JP", "EUC-JP", "euc-jp"),
-    ("utf8", "UTF-8", "UTF-8", "UTF-8", "utf-8"),
+    # (file tag, label, iconv name, w3m name, lynx name, /I letter)
+    ("sjis", "Shift_JIS", "CP932", "Shift_JIS", "shift_jis", "S"),
+    ("euc", "EUC-JP", "EUC-JP", "EUC-JP", "euc-jp", "E"),
+    ("utf8", "UTF-8", "UTF-8", "UTF-8", "utf-8", "8"),
 ]
 RENDERERS = ["w3m", "lynx", "html2text"]
 # A renderer is left out of the 100 MB documents when its time there, as
@@ -36,52 +44,47 @@ RENDERERS = ["w3m", "lynx", "html2text"]
 SLOW_RUN_LIMIT = 10.0
 RSS_GOAL_KB = 4 * 1024
 FLAT_LIMIT = 0.10
-TIME_PROGRAM = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
+FLOOR_GOAL = 1.3
+PIPE_GOAL = 1.1
+PAGE_COST_GOAL = 0.1e-3   # seconds of fixed cost per page
+EXISTING_SLACK = 1.05     # existing outputs "no slower": within the noise of a run
+PARALLEL_SHARE = 0.6      # N processes at least this share of N times one
 
 
-def tool_commands(code):
-    tag, _, iconv_name, w3m_name, lynx_name = code
+class Setup:
+    """What a full run measures and what a quick one (--quick) does instead."""
+
+    def __init__(self, quick):
+        self.quick = quick
+        if quick:
+            self.sizes = [("1MB", 3), ("10MB", 3)]      # (size tag, runs)
+            self.renderers = False                      # they take most of a full run
+            self.pipe_sizes = ["1MB", "10MB"]
+            self.stream_source, self.stream_copies, self.stream_label = "10MB", 10, "100MB"
+            self.page_count, self.traced_pages, self.page_rounds = 1000, 200, 1
+            self.batch = 25   # enough batches of the fewer pages to keep every process busy
+        else:
+            self.sizes = [("1MB", 5), ("10MB", 5), ("100MB", 3)]
+            self.renderers = True
+            self.pipe_sizes = ["10MB", "100MB"]
+            self.stream_source, self.stream_copies, self.stream_label = "100MB", 10, "1GB"
+            self.page_count, self.traced_pages, self.page_rounds = 10000, 1000, 3
+            self.batch = 200
+        self.size_runs = dict(self.sizes)
+        self.jobs = min(os.cpu_count() or 1, 8)
+
+
+def tool_commands(code, floor_sizes):
+    tag, _, iconv_name, w3m_name, lynx_name, _ = code
     return [
         ("zemu", None),
+        ("floor", ["floor"] + [str(n) for n in floor_sizes]),
         ("w3m", ["w3m", "-dump", "-T", "text/html", "-I", w3m_name, "-O", "Shift_JIS"]),
         ("lynx", ["lynx", "-dump", "-stdin", "-assume_charset=" + lynx_name, "-display_charset=shift_jis"]),
         ("html2text", ["html2text", "-nobs"]),
         ("iconv", ["iconv", "-f", iconv_name, "-t", "CP932"]),
         ("cat", ["cat"]),
     ]
-
-
-def run_once(argv, env, doc, out, err, rss_file):
-    """One run; answers (wall seconds, peak RSS in KB, exit status).
-
-    With /usr/bin/time the tool is started by that small process, and its
-    report of the tool's peak RSS is taken. Without it, wait4 gives the
-    child's own figure, but a child spawned from this interpreter keeps the
-    interpreter's peak as a floor, so small figures are hidden."""
-    if TIME_PROGRAM:
-        argv = [TIME_PROGRAM, "-f", "%x %M", "-o", rss_file] + argv
-    actions = [
-        (os.POSIX_SPAWN_OPEN, 0, doc, os.O_RDONLY, 0),
-        (os.POSIX_SPAWN_OPEN, 1, out, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
-        (os.POSIX_SPAWN_OPEN, 2, err, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
-    ]
-    start = time.perf_counter()
-    pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
-    _, status, usage = os.wait4(pid, 0)
-    wall = time.perf_counter() - start
-    status = os.waitstatus_to_exitcode(status)
-    rss = usage.ru_maxrss
-    if TIME_PROGRAM:
-        # The last line holds the tool's exit status and peak; lines before
-        # it tell of a signal.
-        with open(rss_file) as f:
-            report = f.read().split("\n")
-        last = report[-2].split()
-        status, rss = int(last[0]), int(last[1])
-        for line in report:
-            if line.startswith("Command terminated by signal"):
-                status = 128 + int(line.split()[-1])
-    return wall, rss, status
 
 
 def zemu_env(work_dir):
@@ -101,6 +104,64 @@ def fmt_ratio(zemu_time, tool_time):
     return "%.2f" % r
 
 
+def median_of(r):
+    return r.get("median") if r else None
+
+
+# One line of strace: the call, its arguments and what it answered.
+TRACE_LINE = re.compile(r"^(\w+)\((.*)\)\s+=\s+(-?\d+)")
+
+
+def learn_floor_sizes(strace, zemu, doc, env, out, err):
+    """The bytes zemu's run of doc puts into work file 1, work file 2 and the
+    output, from one traced run: a work file is a file it creates
+    exclusively or without a name, and its size when closed is the furthest
+    byte written, or the length it was cut to. Answers (sizes, None), or
+    where the trace cannot tell, estimates and why: the input's size for
+    work file 1 and the output's for work file 2."""
+    if not strace:
+        run_once([zemu], env, doc, out, err, err + ".rss")
+        return estimated_sizes(doc, out), "strace is not installed (make bench-deps)"
+    trace = err + ".trace"
+    argv = [strace, "-s", "0", "-o", trace, "-e", "trace=open,openat,pwrite64,write,ftruncate,close", zemu]
+    _, _, status = run_once(argv, env, doc, out, err, err + ".rss")
+    if status != 0:
+        raise SystemExit("runner: zemu failed on %s (exit %d)" % (doc, status))
+    open_files = {}   # descriptor -> [furthest byte, write position]
+    closed = []       # sizes of the work files, in the order they were closed
+    with open(trace) as f:
+        for line in f:
+            m = TRACE_LINE.match(line)
+            if not m:
+                continue
+            call, args, ret = m.group(1), m.group(2), int(m.group(3))
+            fields = [a.strip() for a in args.split(",")]
+            if call in ("open", "openat"):
+                if ret >= 0 and ("O_EXCL" in args or "O_TMPFILE" in args):
+                    open_files[ret] = [0, 0]
+                continue
+            if not fields[0].isdigit() or int(fields[0]) not in open_files:
+                continue
+            rec = open_files[int(fields[0])]
+            if call == "pwrite64" and ret > 0:
+                rec[0] = max(rec[0], int(fields[-1]) + ret)
+            elif call == "write" and ret > 0:
+                rec[1] += ret
+                rec[0] = max(rec[0], rec[1])
+            elif call == "ftruncate" and ret == 0:
+                rec[0] = int(fields[1])
+            elif call == "close":
+                closed.append(open_files.pop(int(fields[0]))[0])
+    os.remove(trace)
+    if len(closed) != 2:
+        return estimated_sizes(doc, out), "the traced run showed %d work files, not 2" % len(closed)
+    return (closed[0], closed[1], os.path.getsize(out)), None
+
+
+def estimated_sizes(doc, out):
+    return os.path.getsize(doc), os.path.getsize(out), os.path.getsize(out)
+
+
 def bench_document(doc, runs, tools, skip, out_dir, err_dir):
     """Runs every tool `runs` times in turn; answers name -> result record."""
     results = {name: {"note": note} for name, note in skip.items()}
@@ -116,18 +177,82 @@ def bench_document(doc, runs, tools, skip, out_dir, err_dir):
             out = os.path.join(out_dir, name + ".txt")
             err = os.path.join(err_dir, name + ".err")
             wall, rss, status = run_once(argv, env, doc, out, err, os.path.join(err_dir, name + ".rss"))
-            if status != 0:
-                r["status"] = status
-                with open(err, "rb") as f:
-                    r["note"] = "failed (exit %d): %s" % (status, f.read(200).decode("latin-1").strip())
-                continue
-            r["times"].append(wall)
-            r["rss"].append(rss)
-            r["out_bytes"] = os.path.getsize(out)
+            record_run(r, wall, rss, status, err)
+            if status == 0:
+                r["out_bytes"] = os.path.getsize(out)
+    finish_records(results)
+    return results
+
+
+def record_run(r, wall, rss, status, err):
+    if status != 0:
+        r["status"] = status
+        with open(err, "rb") as f:
+            r["note"] = "failed (exit %d): %s" % (status, f.read(200).decode("latin-1").strip())
+        return
+    r["times"].append(wall)
+    r["rss"].append(rss)
+
+
+def finish_records(results):
     for r in results.values():
-        if r.get("times") and r["status"] == 0:
+        if r.get("times") and r.get("status") == 0:
             r["median"] = statistics.median(r["times"])
             r["peak_kb"] = max(r["rss"])
+
+
+def bench_pipes(setup, zemu, data, work_dir, out_dir, err_dir, log):
+    """zemu with the document on standard input as a file and through a
+    pipe that cat fills, with detection and with the code given (/I), the
+    four in turn. Answers (size tag, code tag) -> {variant: record}."""
+    cat = shutil.which("cat")
+    env = zemu_env(work_dir)
+    results = {}
+    for size_tag in setup.pipe_sizes:
+        runs = setup.size_runs.get(size_tag, 3)
+        for code in CODES:
+            doc = os.path.join(data, "doc_%s_%s.htm" % (size_tag, code[0]))
+            variants = [("file", [zemu], False), ("pipe", [zemu], True),
+                        ("file /I", [zemu, "/I" + code[5]], False), ("pipe /I", [zemu, "/I" + code[5]], True)]
+            recs = {name: {"times": [], "rss": [], "status": 0} for name, _, _ in variants}
+            for _ in range(runs):
+                for name, argv, piped in variants:
+                    r = recs[name]
+                    if r["status"] != 0:
+                        continue
+                    out = os.path.join(out_dir, "pipe.txt")
+                    err = os.path.join(err_dir, "pipe.err")
+                    rss_file = os.path.join(err_dir, "pipe.rss")
+                    if piped:
+                        wall, rss, status = run_piped(cat, [doc], argv, env, out, err, rss_file)
+                    else:
+                        wall, rss, status = run_once(argv, env, doc, out, err, rss_file)
+                    record_run(r, wall, rss, status, err)
+            finish_records(recs)
+            results[(size_tag, code[0])] = recs
+            log("pipes %-5s %-9s %s" % (size_tag, code[1], " ".join(
+                "%s %.3fs" % (n, recs[n]["median"]) for n, _, _ in variants if "median" in recs[n])))
+    return results
+
+
+def bench_stream(setup, zemu, data, work_dir, err_dir, log):
+    """zemu's peak memory on a document of ten copies of the largest one,
+    fed through a pipe and written to /dev/null, so that no file of that
+    size is kept. Answers code tag -> record."""
+    cat = shutil.which("cat")
+    env = zemu_env(work_dir)
+    results = {}
+    for code in CODES:
+        doc = os.path.join(data, "doc_%s_%s.htm" % (setup.stream_source, code[0]))
+        r = {"times": [], "rss": [], "status": 0, "in_bytes": os.path.getsize(doc) * setup.stream_copies}
+        err = os.path.join(err_dir, "stream.err")
+        wall, rss, status = run_piped(cat, [doc] * setup.stream_copies, [zemu], env, "/dev/null", err,
+                                      os.path.join(err_dir, "stream.rss"))
+        record_run(r, wall, rss, status, err)
+        finish_records({"r": r})
+        results[code[0]] = r
+        log("stream %s %s: %s" % (setup.stream_label, code[1],
+                                  ("%.2f s, peak RSS %d KiB" % (wall, rss)) if status == 0 else r["note"]))
     return results
 
 
@@ -144,6 +269,34 @@ def machine_line():
     return "%s, %d cores, %s" % (cpu, os.cpu_count() or 0, platform.platform())
 
 
+def file_system_line(path):
+    """The file system that holds path, as /proc/self/mounts names it, and
+    for ext3 and ext4 whether it keeps a journal: without one, ext4 skips
+    inodes freed in the last minutes when it makes a file, so that a file
+    made after many were removed costs far more than elsewhere."""
+    path = os.path.realpath(path)
+    best = ("", "?", "?")
+    try:
+        with open("/proc/self/mounts") as f:
+            for line in f:
+                dev, mount, kind = line.split()[:3]
+                mount = mount.replace("\\040", " ")
+                if (path == mount or path.startswith(mount.rstrip("/") + "/")) and len(mount) >= len(best[0]):
+                    best = (mount, dev, kind)
+    except OSError:
+        return "unknown"
+    mount, dev, kind = best
+    text = "%s on %s" % (kind, dev)
+    if kind in ("ext3", "ext4"):
+        try:
+            journals = os.listdir("/proc/fs/jbd2")
+        except OSError:
+            journals = []
+        name = os.path.basename(dev)
+        text += " (%s)" % ("journal" if any(j.startswith(name + "-") for j in journals) else "no journal")
+    return text
+
+
 def git_revision(repo):
     try:
         return subprocess.run(["git", "-C", repo, "rev-parse", "--short", "HEAD"],
@@ -152,46 +305,121 @@ def git_revision(repo):
         return "unknown"
 
 
+def log(text):
+    print(text, flush=True)
+
+
+def per_page(count, pages):
+    """A count spread over the pages, for a table: blank for none."""
+    if not count:
+        return ""
+    return "%.2f" % (count / pages) if count / pages >= 0.005 else "< 0.01"
+
+
+def met(ok):
+    return "met" if ok else "NOT MET"
+
+
+def plot(report_path, setup, tool_by_doc, doc_sizes, lines):
+    """time against size for zemu, the floor, iconv and cat, one panel a
+    code, as a PNG beside the report; a line for the report either way."""
+    png = os.path.splitext(report_path)[0] + ".png"
+    gnuplot = shutil.which("gnuplot")
+    if not gnuplot:
+        lines.append("No plot: gnuplot is not installed (make bench-deps).")
+        return
+    tools = [("zemu", "zemu"), ("floor", "floor"), ("iconv", "iconv"), ("cat", "cat")]
+    script = ["set terminal pngcairo size 1500,500 font ',10'",
+              "set output '%s'" % png,
+              "set termoption noenhanced",
+              "set logscale xy", "set grid",
+              "set autoscale xfix", "set offsets graph 0.05, graph 0.05, 0, 0",
+              "set xlabel 'document size (MiB)'", "set ylabel 'median wall time (s)'",
+              "set key top left",
+              "set multiplot layout 1,3"]
+    for code in CODES:
+        block = "$%s" % code[0]
+        script.append("%s << EOD" % block)
+        for size_tag, _ in setup.sizes:
+            row = [doc_sizes[(size_tag, code[0])] / MIB]
+            for name, _ in tools:
+                t = median_of(tool_by_doc.get((size_tag, code[0], name)))
+                row.append(t if t else float("nan"))
+            script.append(" ".join("%.6g" % v for v in row))
+        script.append("EOD")
+        script.append("set title '%s'" % code[1])
+        script.append("plot " + ", ".join("%s using 1:%d with linespoints lw 2 pt 7 title '%s'"
+                                          % (block, i + 2, label) for i, (_, label) in enumerate(tools)))
+    script.append("unset multiplot")
+    proc = subprocess.run([gnuplot], input="\n".join(script) + "\n", text=True, capture_output=True)
+    if proc.returncode != 0:
+        lines.append("No plot: gnuplot failed: %s" % proc.stderr.strip()[:200])
+        return
+    lines.append("![time against size](%s)" % os.path.basename(png))
+    lines.append("")
+    lines.append("%s: median wall time against document size, log-log, for zemu, the floor, iconv and cat."
+                 % os.path.basename(png))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--zemu", required=True)
+    ap.add_argument("--floor", required=True)
     ap.add_argument("--data", required=True)
     ap.add_argument("--report", required=True)
+    ap.add_argument("--quick", action="store_true")
     args = ap.parse_args()
+    setup = Setup(args.quick)
 
     zemu = os.path.abspath(args.zemu)
+    floor = os.path.abspath(args.floor)
     data = os.path.abspath(args.data)
-    work_dir = os.path.join(data, "tmp")
-    out_dir = os.path.join(data, "out")
-    err_dir = os.path.join(data, "err")
+    run_dir = os.path.join(data, "run")
+    work_dir = os.path.join(run_dir, "tmp")
+    out_dir = os.path.join(run_dir, "out")
+    err_dir = os.path.join(run_dir, "err")
+    shutil.rmtree(run_dir, ignore_errors=True)
     for d in (work_dir, out_dir, err_dir):
-        shutil.rmtree(d, ignore_errors=True)
         os.makedirs(d)
 
     found = {}
-    for name in RENDERERS + ["iconv", "cat"]:
+    for name in RENDERERS + ["iconv", "cat", "strace"]:
         found[name] = shutil.which(name)
 
     rows = []          # (size tag, code tag, doc label, size bytes, tool label, record, tool)
     zemu_by_doc = {}   # (size tag, code tag) -> record
     tool_by_doc = {}   # (size tag, code tag, tool) -> record
+    doc_sizes = {}     # (size tag, code tag) -> bytes
+    floor_sizes = {}   # (size tag, code tag) -> ((work file 1, work file 2, output bytes), why estimated)
     slow = {}          # (code tag, tool) -> note, decided from the 10 MB runs
     started = time.perf_counter()
+    load_at_start = os.getloadavg()[0]
 
-    for size_tag, runs in SIZES:
+    for size_tag, runs in setup.sizes:
         for code in CODES:
             code_tag, label = code[0], code[1]
             doc = os.path.join(data, "doc_%s_%s.htm" % (size_tag, code_tag))
             size = os.path.getsize(doc)
+            doc_sizes[(size_tag, code_tag)] = size
+            sizes, estimate = learn_floor_sizes(found["strace"], zemu, doc, zemu_env(work_dir),
+                                             os.path.join(out_dir, "learn.txt"), os.path.join(err_dir, "learn.err"))
+            floor_sizes[(size_tag, code_tag)] = (sizes, estimate)
             tools, skip, labels = [], {}, {}
-            for name, argv in tool_commands(code):
+            for name, argv in tool_commands(code, sizes):
                 if name == "zemu":
                     tools.append((name, [zemu], zemu_env(work_dir)))
                     labels[name] = "zemu (detection)"
                     continue
+                if name == "floor":
+                    tools.append((name, [floor] + argv[1:], zemu_env(work_dir)))
+                    labels[name] = "floor (zemu's file work)"
+                    continue
                 labels[name] = " ".join(argv[:2] if name in ("w3m", "lynx") else argv)
                 if name == "html2text":
                     labels[name] = "html2text -nobs"
+                if name in RENDERERS and not setup.renderers:
+                    skip[name] = "left out of a quick run"
+                    continue
                 if not found[name]:
                     skip[name] = "not installed (make bench-deps)"
                     continue
@@ -200,10 +428,10 @@ def main():
                     continue
                 tools.append((name, [found[name]] + argv[1:], dict(os.environ)))
             results = bench_document(doc, runs, tools, skip, out_dir, err_dir)
-            print("%-16s %d runs:%s" % ("%s %s" % (size_tag, label), runs, "".join(
-                " %s %.3fs" % (n, results[n]["median"]) for n, _ in tool_commands(code)
-                if "median" in results[n])), flush=True)
-            for name, _ in tool_commands(code):
+            log("%-16s %d runs:%s" % ("%s %s" % (size_tag, label), runs, "".join(
+                " %s %.3fs" % (n, results[n]["median"]) for n, _ in tool_commands(code, sizes)
+                if "median" in results[n])))
+            for name, _ in tool_commands(code, sizes):
                 r = results[name]
                 rows.append((size_tag, code_tag, "%s %s" % (size_tag, label), size, labels[name], r, name))
                 tool_by_doc[(size_tag, code_tag, name)] = r
@@ -218,13 +446,33 @@ def main():
                                                   % (r["median"] / small["median"], estimate))
             zemu_by_doc[(size_tag, code_tag)] = results["zemu"]
 
+    pipes = bench_pipes(setup, zemu, data, work_dir, out_dir, err_dir, log)
+    stream = bench_stream(setup, zemu, data, work_dir, err_dir, log)
+
+    pages_dir = os.path.join(data, "pages")
+    names = pages.page_names(pages_dir, setup.page_count)
+    one = pages.one_process(zemu, pages_dir, names, run_dir, setup.page_rounds, None, log)
+    par = pages.parallel(zemu, pages_dir, names, run_dir, setup.page_rounds, setup.jobs, setup.batch,
+                         one.get("reference"), log)
+    traced_names = names[::max(1, len(names) // setup.traced_pages)][:setup.traced_pages]
+    if found["strace"]:
+        calls = pages.system_calls(found["strace"], zemu, pages_dir, traced_names, run_dir, None, log)
+    else:
+        calls = {"note": "strace is not installed (make bench-deps)"}
+
     elapsed = time.perf_counter() - started
 
     lines = []
     lines.append("# zemu benchmark")
     lines.append("")
-    lines.append("Machine: %s. zemu %s, Release build. Run of %s, %.0f s in all."
-                 % (machine_line(), git_revision(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+    if setup.quick:
+        lines.append("**Quick run** (BENCH_QUICK): smaller documents, fewer pages and runs, no renderers; "
+                     "its figures are for trying the benchmark out, not for comparing.")
+        lines.append("")
+    lines.append("Machine: %s, load average %.1f at the start. Documents, work files and outputs on %s. "
+                 "zemu %s, Release build. Run of %s, %.0f s in all."
+                 % (machine_line(), load_at_start, file_system_line(data),
+                    git_revision(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
                     datetime.datetime.now().strftime("%Y-%m-%d %H:%M"), elapsed))
     lines.append("")
     if TIME_PROGRAM:
@@ -235,69 +483,259 @@ def main():
     lines.append("Each tool reads the document on standard input and writes standard output to a file. "
                  "Time: median wall time of the runs; MiB/s: input size ÷ median time; peak RSS: "
                  "the largest resident set of the runs (%s). zemu runs as a user runs it: no switches, "
-                 "code by detection, TEMP set to a scratch directory. The renderers are given the input's "
+                 "code by detection, TEMP set to a scratch directory. The floor is zemu's file work and "
+                 "nothing else (bench/floor.cpp): it copies the input into a work file, that into a second, "
+                 "that to the output, with the byte counts of zemu's own work files and output for the "
+                 "document, in zemu's order of creating, rewinding and removing them and through a buffer of "
+                 "zemu's size. The renderers are given the input's "
                  "code and, where they can, Shift_JIS output (html2text cannot: it takes the bytes as they "
                  "are); iconv converts the input's code to CP932 (CP932 to CP932 for Shift_JIS input) and "
-                 "cat only copies: the floors for a pass over the bytes. Last column: zemu's median time ÷ "
-                 "this tool's, same document, same run." % rss_source)
+                 "cat only copies: the floors for a pass over the bytes. Last two columns: zemu's median time "
+                 "÷ this tool's, and this tool's ÷ the floor's, same document, same run." % rss_source)
     lines.append("")
-    lines.append("| Document | Size (MiB) | Tool | Runs | Median (s) | MiB/s | Peak RSS (MiB) | Output (MiB) | zemu ÷ tool |")
-    lines.append("|---|---:|---|---:|---:|---:|---:|---:|---|")
+    lines.append("| Document | Size (MiB) | Tool | Runs | Median (s) | MiB/s | Peak RSS (MiB) | Output (MiB) "
+                 "| zemu ÷ tool | ÷ floor |")
+    lines.append("|---|---:|---|---:|---:|---:|---:|---:|---|---:|")
     for size_tag, code_tag, doc_label, size, tool_label, r, name in rows:
         zr = zemu_by_doc[(size_tag, code_tag)]
+        fl = median_of(tool_by_doc.get((size_tag, code_tag, "floor")))
         if "median" in r:
-            lines.append("| %s | %.2f | %s | %d | %.4f | %.1f | %.2f | %.2f | %s |" % (
+            lines.append("| %s | %.2f | %s | %d | %.4f | %.1f | %.2f | %.2f | %s | %s |" % (
                 doc_label, size / MIB, tool_label, len(r["times"]), r["median"],
                 size / MIB / r["median"], r["peak_kb"] / 1024, r["out_bytes"] / MIB,
-                "1.00" if name == "zemu" else fmt_ratio(zr.get("median"), r["median"])))
+                "1.00" if name == "zemu" else fmt_ratio(zr.get("median"), r["median"]),
+                ("%.2f" % (r["median"] / fl)) if fl else ""))
         else:
-            lines.append("| %s | %.2f | %s | | | | | | %s |" % (doc_label, size / MIB, tool_label, r.get("note", "")))
+            lines.append("| %s | %.2f | %s | | | | | | %s | |" % (doc_label, size / MIB, tool_label, r.get("note", "")))
 
-    # Memory: the peak must not grow with the document.
+    # zemu against the floor.
+    lines.append("")
+    lines.append("## zemu ÷ floor")
+    lines.append("")
+    estimates = sorted({why for _, why in floor_sizes.values() if why})
+    lines.append("The floor's byte counts come from a traced run (strace) of zemu on the same document. "
+                 "What zemu takes beyond the floor is the work of its passes.")
+    if estimates:
+        lines.append("")
+        lines.append("**Estimates**: %s; for those documents work file 1 is taken as the input's size and "
+                     "work file 2 as the output's." % "; ".join(estimates))
+    lines.append("")
+    lines.append("| Document | Work file 1 (MiB) | Work file 2 (MiB) | Output (MiB) | zemu (s) | floor (s) | zemu ÷ floor |")
+    lines.append("|---|---:|---:|---:|---:|---:|---:|")
+    floor_ratio = {}
+    for size_tag, _ in setup.sizes:
+        for code in CODES:
+            (s1, s2, s3), _ = floor_sizes[(size_tag, code[0])]
+            z = median_of(zemu_by_doc[(size_tag, code[0])])
+            fl = median_of(tool_by_doc[(size_tag, code[0], "floor")])
+            ratio = z / fl if z and fl else None
+            floor_ratio[(size_tag, code[0])] = ratio
+            lines.append("| %s %s | %.2f | %.2f | %.2f | %s | %s | %s |" % (
+                size_tag, code[1], s1 / MIB, s2 / MIB, s3 / MIB,
+                "%.4f" % z if z else "", "%.4f" % fl if fl else "", "%.2f" % ratio if ratio else ""))
+
+    # Pipes.
+    lines.append("")
+    lines.append("## Input through a pipe")
+    lines.append("")
+    lines.append("zemu with the document on standard input as the file itself and as a pipe that `cat` "
+                 "fills (the pipe's time runs from the start of cat to the end of both), without and with the "
+                 "code given (/I, no detection); the four take turns, run after run.")
+    lines.append("")
+    lines.append("| Document | Runs | file (s) | pipe (s) | pipe ÷ file | file /I (s) | pipe /I (s) | pipe /I ÷ file /I |")
+    lines.append("|---|---:|---:|---:|---:|---:|---:|---:|")
+    pipe_ratio = {}
+    for (size_tag, code_tag), recs in pipes.items():
+        label = next(c[1] for c in CODES if c[0] == code_tag)
+        m = {k: median_of(v) for k, v in recs.items()}
+        r1 = m["pipe"] / m["file"] if m["pipe"] and m["file"] else None
+        r2 = m["pipe /I"] / m["file /I"] if m["pipe /I"] and m["file /I"] else None
+        pipe_ratio[(size_tag, code_tag)] = (r1, r2)
+        notes = [v.get("note") for v in recs.values() if v.get("note")]
+        lines.append("| %s %s | %d | %s | %s | %s | %s | %s | %s |" % (
+            size_tag, label, len(recs["file"]["times"]),
+            *["%.4f" % m[k] if m[k] else "" for k in ("file", "pipe")],
+            "%.2f" % r1 if r1 else "; ".join(notes),
+            *["%.4f" % m[k] if m[k] else "" for k in ("file /I", "pipe /I")],
+            "%.2f" % r2 if r2 else ""))
+
+    # Small pages.
+    lines.append("")
+    lines.append("## Small pages")
+    lines.append("")
+    total_bytes = sum(os.path.getsize(os.path.join(pages_dir, n)) for n in names)
+    page_bytes = {c[0]: 0 for c in CODES}
+    for i, n in enumerate(names):
+        page_bytes[CODES[int(n[1:6]) % len(CODES)][0]] += os.path.getsize(os.path.join(pages_dir, n))
+    lines.append("%d pages of 2 to 50 KiB (%.1f MiB in all; Shift_JIS, EUC-JP and UTF-8 in turn) converted by "
+                 "one process, `zemu /O0 p00000.htm ...` in the pages' directory with no TEMP, standard input "
+                 "and output a terminal; first into new outputs, then again over the outputs just written. "
+                 "Rounds: %d; times are medians."
+                 % (len(names), total_bytes / MIB, setup.page_rounds))
+    lines.append("")
+    page_cost = None
+    existing_ratio = None
+    if one["problems"]:
+        lines.append("- the run failed: %s" % "; ".join(one["problems"]))
+    else:
+        n = len(names)
+        new, existing = one["new_median"], one["existing_median"]
+        existing_ratio = existing / new
+        lines.append("- new outputs: %.3f s, %.3f ms a page (user %.3f s, system %.3f s)"
+                     % (new, new / n * 1e3, one["new_user"], one["new_sys"]))
+        lines.append("- existing outputs: %.3f s, %.3f ms a page (user %.3f s, system %.3f s); "
+                     "existing ÷ new: %.2f" % (existing, existing / n * 1e3, one["existing_user"],
+                                               one["existing_sys"], existing_ratio))
+        # The time that grows with the bytes, at the rate zemu showed between
+        # the 1 MB and 10 MB documents of each code in this run; the rest is
+        # the cost of a page as such.
+        slopes = {}
+        for c in CODES:
+            t1 = median_of(zemu_by_doc.get(("1MB", c[0])))
+            t10 = median_of(zemu_by_doc.get(("10MB", c[0])))
+            if t1 and t10:
+                slopes[c[0]] = (t10 - t1) / (doc_sizes[("10MB", c[0])] - doc_sizes[("1MB", c[0])])
+        if len(slopes) == len(CODES):
+            by_bytes = sum(page_bytes[c] * slopes[c] for c in slopes)
+            page_cost = (new - by_bytes) / n
+            page_cost_existing = (existing - by_bytes) / n
+            lines.append("- the bytes, at zemu's rate between the 1 MB and 10 MB documents of each code in this run "
+                         "(%s): %.3f s of the new-output run (%.0f%%)"
+                         % (", ".join("%s %.0f MiB/s" % (c[1], 1 / slopes[c[0]] / MIB) for c in CODES),
+                            by_bytes, by_bytes / new * 100))
+            lines.append("- fixed cost per page (the rest ÷ pages): new outputs %.3f ms, existing outputs %.3f ms; "
+                         "÷ the goal of 0.1 ms: %.2f and %.2f"
+                         % (page_cost * 1e3, page_cost_existing * 1e3, page_cost / PAGE_COST_GOAL,
+                            page_cost_existing / PAGE_COST_GOAL))
+    lines.append("")
+    if "note" in calls:
+        lines.append("System calls: not counted: %s." % calls["note"])
+    else:
+        tn = calls["pages"]
+        lines.append("System calls per page, `strace -c -f` of one run over %d of the pages (every %d-th), "
+                     "into new outputs and over existing ones (the program's start, some 30 calls, is "
+                     "spread over the pages):" % (tn, max(1, len(names) // setup.traced_pages)))
+        lines.append("")
+        lines.append("| Call | new outputs | failed | existing outputs | failed |")
+        lines.append("|---|---:|---:|---:|---:|")
+        both = sorted(set(calls["new"]) | set(calls["existing"]),
+                      key=lambda k: -(calls["new"].get(k, (0, 0))[0] + calls["existing"].get(k, (0, 0))[0]))
+        totals = [0, 0, 0, 0]
+        for k in both:
+            a = calls["new"].get(k, (0, 0))
+            b = calls["existing"].get(k, (0, 0))
+            totals = [totals[0] + a[0], totals[1] + a[1], totals[2] + b[0], totals[3] + b[1]]
+            if (a[0] + b[0]) / tn < 0.01:
+                continue
+            lines.append("| %s | %.2f | %s | %.2f | %s |" % (k, a[0] / tn, per_page(a[1], tn), b[0] / tn, per_page(b[1], tn)))
+        lines.append("| all | %.2f | %.2f | %.2f | %.2f |" % tuple(t / tn for t in totals))
+
+    # Parallel.
+    lines.append("")
+    lines.append("## Parallel runs")
+    lines.append("")
+    lines.append("The same pages in one directory, no TEMP, N = min(cores, 8) = %d processes at a time: "
+                 "`%s` (names without a leading `./`). Rate ÷ one process: the one-process run's time "
+                 "(new outputs) ÷ this one's. Right: every output equal to the one-process run's, "
+                 "nothing else left in the directory." % (setup.jobs, par[0]["shown"]))
+    lines.append("")
+    parallel_speedup = None
+    parallel_right = False
+    for rec in par:
+        if rec["label"] != "plain":
+            lines.append("- the same with a work-file directory for each process, what keeps concurrent runs "
+                         "apart while work files have names (`xargs ... sh -c 'd=$(mktemp -d); TEMP=$d/ zemu /O0 "
+                         "\"$@\"; ...'`):")
+        if rec["right"] and not one["problems"]:
+            speedup = one["new_median"] / rec["median"]
+            if rec["label"] == "plain":
+                parallel_speedup, parallel_right = speedup, True
+            lines.append("- %s: %.3f s; rate ÷ one process %.2f (%.2f of N); converted right: yes"
+                         % (rec["label"], rec["median"], speedup, speedup / setup.jobs))
+        else:
+            lines.append("- %s: converted right: NO (%s)" % (rec["label"], "; ".join(rec["problems"]) or
+                                                            "no one-process run to compare with"))
+
+    # Memory.
     lines.append("")
     lines.append("## Memory check")
     lines.append("")
+    stream_label = setup.stream_label
+    lines.append("%s: %d copies of the %s document one after another through a pipe that cat fills, output "
+                 "to /dev/null." % (stream_label, setup.stream_copies, setup.stream_source))
+    lines.append("")
     check_ok = True
+    largest = setup.sizes[-1][0]
     for code in CODES:
         small = zemu_by_doc[("1MB", code[0])].get("peak_kb")
-        large = zemu_by_doc[("100MB", code[0])].get("peak_kb")
-        if small is None or large is None:
+        large = zemu_by_doc[(largest, code[0])].get("peak_kb")
+        huge = stream[code[0]].get("peak_kb")
+        if small is None or large is None or huge is None:
             check_ok = False
-            lines.append("- %s: FAIL (zemu did not complete both documents)" % code[1])
+            lines.append("- %s: FAIL (zemu did not complete every document: %s)"
+                         % (code[1], stream[code[0]].get("note", "")))
             continue
         growth = (large - small) / small
-        ok = abs(growth) <= FLAT_LIMIT
+        growth_huge = (huge - small) / small
+        ok = growth <= FLAT_LIMIT and growth_huge <= FLAT_LIMIT
         check_ok = check_ok and ok
-        lines.append("- %s: zemu peak RSS %d KiB at 1 MB, %d KiB at 100 MB (%+.1f%%, limit ±%d%%): %s"
-                     % (code[1], small, large, growth * 100, FLAT_LIMIT * 100, "PASS" if ok else "FAIL"))
+        lines.append("- %s: zemu peak RSS %d KiB at 1 MB, %d KiB at %s (%+.1f%%), %d KiB at %s (%+.1f%%, "
+                     "%.1f s), limit +%d%%: %s"
+                     % (code[1], small, large, largest, growth * 100, huge, stream_label, growth_huge * 100,
+                        stream[code[0]]["median"], FLAT_LIMIT * 100, "PASS" if ok else "FAIL"))
     lines.append("")
     lines.append("Memory check: %s" % ("PASS" if check_ok else "FAIL"))
 
-    # Goals, measured on the 10 MB EUC-JP document of this run.
+    # Goals.
     lines.append("")
     lines.append("## Goals")
     lines.append("")
-    z10 = zemu_by_doc[("10MB", "euc")].get("median")
-    ic = tool_by_doc[("10MB", "euc", "iconv")].get("median")
+    z10 = median_of(zemu_by_doc.get(("10MB", "euc")))
+    ic = median_of(tool_by_doc[("10MB", "euc", "iconv")])
     if z10 is not None and ic is not None:
         ratio = z10 / ic
         lines.append("- 10 MB EUC-JP, zemu ≤ 1.5 × `iconv -f EUC-JP -t CP932`: zemu %.4f s, iconv %.4f s, ratio %.2f: %s"
-                     % (z10, ic, ratio, "met" if ratio <= 1.5 else "NOT MET"))
+                     % (z10, ic, ratio, met(ratio <= 1.5)))
     else:
         lines.append("- 10 MB EUC-JP, zemu ≤ 1.5 × iconv: not measured")
     for name in RENDERERS:
-        t = tool_by_doc[("10MB", "euc", name)].get("median")
+        t = median_of(tool_by_doc[("10MB", "euc", name)])
         if z10 is not None and t is not None:
             speedup = t / z10
             lines.append("- 10 MB EUC-JP, zemu ≥ 20 × faster than %s: %s %.3f s, zemu %.4f s, %.1f× faster: %s"
-                         % (name, name, t, z10, speedup, "met" if speedup >= 20 else "NOT MET"))
+                         % (name, name, t, z10, speedup, met(speedup >= 20)))
         else:
             lines.append("- 10 MB EUC-JP, zemu ≥ 20 × faster than %s: not measured (%s)"
                          % (name, tool_by_doc[("10MB", "euc", name)].get("note", "")))
+    large_docs = [s for s, _ in setup.sizes if s != "1MB"]
+    values = [(s, c, floor_ratio[(s, c[0])]) for s in large_docs for c in CODES]
+    lines.append("- zemu ≤ %.1f × the floor on the %s documents: %s: %s" % (
+        FLOOR_GOAL, " and ".join(large_docs), ", ".join("%s %s %s" % (s, c[1], "%.2f" % r if r else "?")
+                                                        for s, c, r in values),
+        met(all(r is not None and r <= FLOOR_GOAL for _, _, r in values))))
+    code_label = {c[0]: c[1] for c in CODES}
+    values = ([((k[0], code_label[k[1]]), v[0]) for k, v in pipe_ratio.items()]
+              + [((k[0], code_label[k[1]] + " /I"), v[1]) for k, v in pipe_ratio.items()])
+    lines.append("- input through a pipe ≤ %.1f × input from a file: %s: %s" % (
+        PIPE_GOAL, ", ".join("%s %s %s" % (k[0], k[1], "%.2f" % r if r else "?") for k, r in values),
+        met(all(r is not None and r <= PIPE_GOAL for _, r in values))))
+    if page_cost is not None:
+        lines.append("- fixed cost per page ≤ 0.1 ms: %.3f ms: %s" % (page_cost * 1e3, met(page_cost <= PAGE_COST_GOAL)))
+        lines.append("- existing outputs no slower than new ones (≤ %.2f, the noise of a run): %.2f: %s"
+                     % (EXISTING_SLACK, existing_ratio, met(existing_ratio <= EXISTING_SLACK)))
+    else:
+        lines.append("- fixed cost per page ≤ 0.1 ms: not measured")
+    if parallel_right:
+        lines.append("- %d parallel processes ≥ %.1f × %d = %.1f × the one-process rate, all converted right: %.2f: %s"
+                     % (setup.jobs, PARALLEL_SHARE, setup.jobs, PARALLEL_SHARE * setup.jobs, parallel_speedup,
+                        met(parallel_speedup >= PARALLEL_SHARE * setup.jobs)))
+    else:
+        lines.append("- %d parallel processes in one directory, no TEMP, all converted right: NOT MET" % setup.jobs)
     peaks = []
     rss_ok = True
-    for size_tag, _ in SIZES:
-        values = [zemu_by_doc[(size_tag, c[0])].get("peak_kb") for c in CODES]
+    for size_tag, recs in [(s, [zemu_by_doc[(s, c[0])] for c in CODES]) for s, _ in setup.sizes] + \
+            [(stream_label, [stream[c[0]] for c in CODES])]:
+        values = [r.get("peak_kb") for r in recs]
         if None in values:
             rss_ok = False
             peaks.append("%s: not measured" % size_tag)
@@ -306,21 +744,25 @@ def main():
         rss_ok = rss_ok and top <= RSS_GOAL_KB
         peaks.append("%s %.2f MiB" % (size_tag, top / 1024))
     lines.append("- zemu peak RSS ≤ 4 MiB at every size (largest of the three codes): %s: %s"
-                 % (", ".join(peaks), "met" if rss_ok else "NOT MET"))
-    lines.append("- zemu peak RSS flat with size: %s (memory check above)" % ("met" if check_ok else "NOT MET"))
+                 % (", ".join(peaks), met(rss_ok)))
+    lines.append("- zemu peak RSS flat with size: %s (memory check above)" % met(check_ok))
 
     zemu_failed = [k for k, r in zemu_by_doc.items() if "median" not in r]
     if zemu_failed:
         lines.append("")
         lines.append("zemu failed on: %s" % ", ".join("%s %s" % k for k in zemu_failed))
 
+    lines.append("")
+    lines.append("## Time against size")
+    lines.append("")
+    plot(args.report, setup, tool_by_doc, doc_sizes, lines)
+
     report = "\n".join(lines) + "\n"
     with open(args.report, "w") as f:
         f.write(report)
     print()
     print(report, end="")
-    for d in (work_dir, out_dir, err_dir):
-        shutil.rmtree(d, ignore_errors=True)
+    shutil.rmtree(run_dir, ignore_errors=True)
     return 0 if check_ok and not zemu_failed else 1
 
 

@@ -1,0 +1,227 @@
+"""The small-page cases of the benchmark: many pages converted in file mode
+by one process (into new outputs, then over the outputs it just wrote),
+the same pages by parallel processes in one directory, and the system
+calls that one process makes per page.
+
+zemu converts named files into .txt files beside them when its standard
+output is a terminal; the runs here give it a pseudo-terminal there. The
+one-process run has the terminal on standard input too, as a person who
+types the command has; the parallel runs get /dev/null there from xargs, as
+a script or a cron job would.
+"""
+
+import hashlib
+import os
+import shutil
+import statistics
+
+from spawn import run_in_dir
+
+# A run of every page is killed after this long: a run that waits for an
+# answer no one can give would otherwise hold the benchmark.
+RUN_TIMEOUT = 600
+
+
+def page_names(pages_dir, count):
+    names = sorted(n for n in os.listdir(pages_dir) if n.endswith(".htm"))
+    return names[:count]
+
+
+def link_pages(pages_dir, names, dst):
+    """A directory of its own holding the pages (hard links where the file
+    system allows, so that no space is spent on copies)."""
+    shutil.rmtree(dst, ignore_errors=True)
+    os.makedirs(dst)
+    for name in names:
+        src = os.path.join(pages_dir, name)
+        try:
+            os.link(src, os.path.join(dst, name))
+        except OSError:
+            shutil.copyfile(src, os.path.join(dst, name))
+
+
+def output_name(name):
+    return name[:-len(".htm")] + ".txt"
+
+
+def output_hashes(d, names):
+    """name -> digest of its output, or None where there is none."""
+    hashes = {}
+    for name in names:
+        try:
+            with open(os.path.join(d, output_name(name)), "rb") as f:
+                hashes[name] = hashlib.sha1(f.read()).hexdigest()
+        except OSError:
+            hashes[name] = None
+    return hashes
+
+
+def leftovers(d, names):
+    """Files in d that are neither a page nor a page's output."""
+    expected = set(names) | {output_name(n) for n in names}
+    return sorted(n for n in os.listdir(d) if n not in expected)
+
+
+def compare(got, want):
+    """(missing, differing) counts of got against the reference digests."""
+    missing = sum(1 for n, h in got.items() if h is None)
+    differing = sum(1 for n, h in got.items() if h is not None and h != want.get(n))
+    return missing, differing
+
+
+def page_env(env, temp=None):
+    # No TEMP or TMP unless given: the work files go where zemu puts them
+    # by default, the current directory. No switches from ZEMU either.
+    env = {k: v for k, v in env.items() if k not in ("TEMP", "TMP", "ZEMU")}
+    if temp:
+        env["TEMP"] = temp
+    return env
+
+
+def one_process(zemu, pages_dir, names, work, rounds, temp, log):
+    """Rounds of: one run into new outputs, one run over the outputs it
+    wrote. Every round has a new directory, and none is removed before the
+    runner ends: on some file systems (ext4 without a journal) a file made
+    soon after many were removed takes several times longer, which would
+    be the past of the benchmark, not zemu's work. Answers a record with
+    the median times and the reference digests of the outputs."""
+    env = page_env(os.environ, temp)
+    err = os.path.join(work, "one.err")
+    rec = {"new": [], "existing": [], "problems": [], "names": names}
+    reference = None
+    for r in range(rounds):
+        d = os.path.join(work, "one-%d" % r)
+        link_pages(pages_dir, names, d)
+        for kind in ("new", "existing"):
+            wall, status, usage, timed_out = run_in_dir([zemu, "/O0"] + names, d, env, err, True, RUN_TIMEOUT)
+            if status != 0 or timed_out:
+                rec["problems"].append("%s outputs: %s" % (kind, describe_failure(status, timed_out, err)))
+                return rec
+            rec[kind].append((wall, usage.ru_utime, usage.ru_stime))
+            got = output_hashes(d, names)
+            missing, _ = compare(got, {})
+            extra = leftovers(d, names)
+            if missing or extra:
+                rec["problems"].append("%s outputs: %d of %d pages without output, %d files left behind"
+                                       % (kind, missing, len(names), len(extra)))
+                return rec
+            if reference is None:
+                reference = got
+            elif got != reference:
+                rec["problems"].append("%s outputs: %d pages gave another output than the first run"
+                                       % (kind, compare(got, reference)[1]))
+                return rec
+    rec["reference"] = reference
+    for kind in ("new", "existing"):
+        rec[kind + "_median"] = statistics.median(w for w, _, _ in rec[kind])
+        rec[kind + "_user"] = statistics.median(u for _, u, _ in rec[kind])
+        rec[kind + "_sys"] = statistics.median(s for _, _, s in rec[kind])
+    log("pages, one process: %d pages, new outputs %.3f s, existing outputs %.3f s"
+        % (len(names), rec["new_median"], rec["existing_median"]))
+    return rec
+
+
+def describe_failure(status, timed_out, err):
+    if timed_out:
+        return "killed after %d s" % RUN_TIMEOUT
+    try:
+        with open(err, "rb") as f:
+            text = f.read().decode("latin-1").replace("\r", "\n")
+    except OSError:
+        text = ""
+    lines = [l.strip() for l in text.split("\n")]
+    said = [l for l in lines if l.startswith("error")] or [l for l in lines if l.startswith("warning")]
+    return "exit status %d%s" % (status, (": " + said[0][:120]) if said else "")
+
+
+def parallel(zemu, pages_dir, names, work, rounds, jobs, batch, reference, log):
+    """The pages through find and xargs -P in one directory, no TEMP.
+    When that does not convert every page right, the same again with a
+    work-file directory for each process, which keeps concurrent runs from
+    meeting at work files of the same names. batch: the names given to one
+    process (xargs -n). Answers the records of both."""
+    plain = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -P %d -n %d %s /O0"
+             % (jobs, batch, shell_quote(zemu)))
+    rec = parallel_rounds("plain", zemu, plain, pages_dir, names, work, rounds, reference, log)
+    records = [rec]
+    if not rec.get("right"):
+        # Each process makes its own work-file directory and removes it.
+        per_process = ("d=$(mktemp -d) || exit 1; TEMP=\"$d/\" \"$0\" /O0 \"$@\"; s=$?; rm -rf \"$d\"; exit $s")
+        workaround = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -P %d -n %d sh -c %s %s"
+                      % (jobs, batch, shell_quote(per_process), shell_quote(zemu)))
+        records.append(parallel_rounds("own TEMP", zemu, workaround, pages_dir, names, work, rounds, reference, log))
+    return records
+
+
+def parallel_rounds(label, zemu, command, pages_dir, names, work, rounds, reference, log):
+    """Rounds of one run of command, each in a new directory of the pages,
+    kept to the end (see one_process)."""
+    env = page_env(os.environ)
+    err = os.path.join(work, "parallel.err")
+    rec = {"label": label, "command": command, "times": [], "problems": []}
+    rec["shown"] = command.replace(shell_quote(zemu), "zemu")
+    for r in range(rounds):
+        d = os.path.join(work, "parallel-%d" % r)
+        link_pages(pages_dir, names, d)
+        wall, status, _, timed_out = run_in_dir(["sh", "-c", command], d, env, err, False, RUN_TIMEOUT)
+        got = output_hashes(d, names)
+        missing, differing = compare(got, reference or {})
+        extra = leftovers(d, names)
+        problems = []
+        if status != 0 or timed_out:
+            problems.append(describe_failure(status, timed_out, err))
+        if missing:
+            problems.append("%d of %d pages without output" % (missing, len(names)))
+        if differing:
+            problems.append("%d outputs differ from the one-process run" % differing)
+        if extra:
+            problems.append("%d files left behind (%s)" % (len(extra), ", ".join(extra[:3])))
+        if problems:
+            rec["problems"] = problems
+            break
+        rec["times"].append(wall)
+    rec["right"] = not rec["problems"] and reference is not None
+    if rec["times"]:
+        rec["median"] = statistics.median(rec["times"])
+    log("pages, parallel (%s): %s" % (label, ("%.3f s" % rec["median"]) if rec["right"] else "; ".join(rec["problems"])))
+    return rec
+
+
+def system_calls(strace, zemu, pages_dir, names, work, temp, log):
+    """strace -c of one run into new outputs and one over existing ones:
+    answers {"new": {call: (calls, errors)}, "existing": ...}, or a note."""
+    d = os.path.join(work, "strace")
+    link_pages(pages_dir, names, d)
+    env = page_env(os.environ, temp)
+    err = os.path.join(work, "strace.err")
+    counts = {"pages": len(names)}
+    for kind in ("new", "existing"):
+        summary = os.path.join(work, "strace-%s.txt" % kind)
+        argv = [strace, "-c", "-f", "-o", summary, zemu, "/O0"] + names
+        _, status, _, timed_out = run_in_dir(argv, d, env, err, True, RUN_TIMEOUT)
+        if status != 0 or timed_out:
+            return {"note": "traced run failed: " + describe_failure(status, timed_out, err)}
+        counts[kind] = parse_strace_summary(summary)
+    log("pages, system calls: %d pages traced" % len(names))
+    return counts
+
+
+def parse_strace_summary(path):
+    """The table of strace -c: call name -> (calls, errors)."""
+    calls = {}
+    with open(path) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) not in (5, 6) or not fields[0][0].isdigit() or fields[-1] == "total":
+                continue
+            try:
+                n = int(fields[3])
+                errors = int(fields[4]) if len(fields) == 6 else 0
+            except ValueError:
+                continue
+            calls[fields[-1]] = (n, errors)
+    return calls
+
+
+def shell_quote(s):
+    return "'" + s.replace("'", "'\\''") + "'"
