@@ -160,6 +160,7 @@ void set_work_dir(const char* value) {
     const char* sep = console_find_last(value, '\\');
     if (!sep || sep != value + len - 1) options.work_dir[len++] = '\\';
     options.work_dir[len] = '\0';
+    options.work_dir_named = 1;
 }
 
 // Help asked for is an answer, on standard output; a refused value is an
