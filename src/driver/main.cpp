@@ -1,4 +1,4 @@
-// zemu: HTML documents in Japanese or ASCII into Shift_JIS text.
+// zemu: HTML documents in Japanese or ASCII into plain text.
 
 #include <csignal>
 #include <cstdio>
