@@ -10,7 +10,8 @@
 //   byte 1  flags: /S /M /T /L /E /F /Q /A, one bit each (bit 0 is /S)
 //   byte 2  /C width, 1-255 (0 keeps 79)
 //   byte 3  /G value (mod 5), then /D value ((byte / 5) mod 3)
-//   byte 4  /U value: 0 1 3 5 7 (mod 5)
+//   byte 4  /U value: 0 1 3 5 7 (mod 5), then the /K output code
+//           ((byte / 5) mod 4: s e j 8) and /N0 ((byte / 20) mod 2)
 //   byte 5  length of the /G4 text that follows (at most 255 bytes)
 //   then the /G4 text, then the document.
 // Every switch is set the way the switch reader leaves it, never beyond
@@ -101,10 +102,15 @@ void set_options(const uint8_t* head, const uint8_t* format, size_t format_len) 
         options.link_breaks = u[1];
         options.link_external_only = u[2];
     }
+    static const int16_t OUTPUT_CODES[4] = {CODE_SJIS, CODE_EUC, CODE_JIS, CODE_UTF8};
+    options.output_code = OUTPUT_CODES[(head[4] / 5) % 4];
+    options.crlf_line_ends = (head[4] / 20) % 2 ? 0 : 1;
 }
 
-// Every LF of the text is part of a CR LF: the aligner writes no other.
+// Every LF of the text is part of a CR LF: the aligner writes no other
+// (under /N0 it writes LF alone, and a CR of the text may stand before one).
 void check_output(int fd) {
+    if (!options.crlf_line_ends) return;
     static uint8_t buf[1 << 16];
     uint8_t prev = 0;
     for (off_t at = 0;;) {

@@ -88,6 +88,10 @@ shapes = {
                b"<IMG alt=\"" + b"v" * 1100 + b"\"><A HREF=\"" + b"h" * 1100 + b"\">t</A>"),
     "jis": (head(code=0), b"", b"\x1b$B\x30\x21\x1b(B\x0e\x31\x0fa\x1bK\x24\x22\x1bH"),
     "utf8": (head(code=5, flags=DEF | Q, width=3), b"", "日本語ｱ\U0001F600".encode("utf-8")),
+    # Output in ISO-2022-JP (/Kj) with a change of set at every character,
+    # and centred lines in UTF-8 (/K8) with a stray byte
+    "jis out": (head(u=10), b"", "漢ｱa".encode("cp932")),
+    "utf8 out": (head(u=15), b"<CENTER>", "漢字かなｱ a".encode("cp932") + b"\x80"),
 }
 for name, (h, prefix, unit) in shapes.items():
     for size in (1 << 20, 1 << 22):

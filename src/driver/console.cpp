@@ -179,7 +179,7 @@ int wait_for_key(const char* accepted) {
 void print_banner() {
     console_print(stderr,
                   "Html to Text convert '%s' ver.%s for DOS\n"
-                  "HTML in JIS, Shift_JIS, EUC-JP, UTF-16 or UTF-8 to Shift_JIS text\n",
+                  "HTML in JIS, Shift_JIS, EUC-JP, UTF-16 or UTF-8 to text in Shift_JIS, EUC-JP, JIS or UTF-8\n",
                   "Zemu", "1.71");
 }
 

@@ -1,5 +1,7 @@
 #include "driver/job.h"
 
+#include <errno.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,8 +10,10 @@
 #include "codes/pass1.h"
 #include "driver/console.h"
 #include "driver/failure.h"
+#include "driver/output.h"
 #include "driver/paths.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "platform/stream.h"
 #include "shared/options.h"
 #include "shared/streams.h"
@@ -35,41 +39,113 @@ const char* code_label(int code) {
     }
 }
 
+// A work file of the job under way. It has no name while the job runs,
+// so that runs sharing a directory never meet and a killed run leaves
+// nothing; it takes its name only when a failure leaves it behind for the
+// user. Where a file system cannot make unnamed files it is created under
+// its name, exclusively, and removed by name.
+struct WorkFile {
+    platform::Stream& stream;  // the job's stream for it
+    int slot;                  // its entry among the files a failure removes
+    const char* name;          // "ZMU_TEMP.$$1" or "ZMU_TEMP.$$2", as messages show it
+    OsPath path;               // the system's name it has, or takes when it is left behind
+    bool named;                // it carries that name on disk
+};
+
+WorkFile work1{work_file1, SLOT_WORK1, WORK_NAME1, {}, false};
+WorkFile work2{work_file2, SLOT_WORK2, WORK_NAME2, {}, false};
+
 // The work-file directory, unless it and the name would pass the length
 // limit: then the current directory.
-void work_path(char (&path)[PATH_LIMIT + 1], const char* name) {
+void work_path(WorkFile& w) {
+    char path[PATH_LIMIT + 1];
     const char* dir = options.work_dir.data();
-    if (std::strlen(dir) + std::strlen(name) > PATH_LIMIT) dir = "";
+    if (std::strlen(dir) + std::strlen(w.name) > PATH_LIMIT) dir = "";
     std::strcpy(path, dir);
-    std::strcat(path, name);
+    std::strcat(path, w.name);
+    os_path(path, w.path);
+}
+
+// The file in the directory of w.path: unnamed where the file system can
+// make it so, else under that name.
+int create_in_its_directory(WorkFile& w) {
+    OsPath dir;
+    platform::hold_exit_signals();
+    int fd = platform::create_unnamed(dir_part(w.path, dir), 0600);
+    w.named = false;
+    if (fd < 0) {
+        fd = platform::create_exclusive(w.path, 0600);
+        w.named = fd >= 0;
+        if (w.named) note_job_file(w.slot, w.path);
+    }
+    platform::release_exit_signals();
+    return fd;
+}
+
+// Whether a failed creation was the directory's refusal to take any file
+// (not a name in the way, nor a lack of descriptors).
+bool refused_by_directory(int err) {
+    return err == EACCES || err == EPERM || err == EROFS || err == ENOSPC || err == EDQUOT;
+}
+
+// Nothing can be created in the current directory (a read-only folder)
+// and the user named no directory: the system's directory for temporary
+// files takes the work file instead.
+int create_elsewhere(WorkFile& w) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    for (const char* dir : {tmpdir, "/tmp"}) {
+        if (!dir || !*dir || std::strlen(dir) + std::strlen(w.name) + 2 > sizeof w.path) continue;
+        std::strcpy(w.path, dir);
+        std::strcat(w.path, "/");
+        std::strcat(w.path, w.name);
+        int fd = create_in_its_directory(w);
+        if (fd >= 0) return fd;
+    }
+    return -1;
+}
+
+// The work file stays after a failure, under its name, with what it holds:
+// the next run in that directory asks about it.
+void leave_work_file(WorkFile& w) {
+    platform::flush(w.stream);
+    platform::hold_exit_signals();
+    if (!w.named) w.named = platform::give_name(w.stream.fd, w.path);
+    note_job_file(w.slot, nullptr);
+    platform::release_exit_signals();
 }
 
 // A file of that name already there is only replaced when the user says
-// so; the work file is then created anew, exclusively.
-void open_work_file(platform::Stream& stream, int slot, const char* path, const char* name) {
-    OsPath os;
-    os_path(path, os);
-    if (platform::file_readable(os)) {
-        console_print(stderr, "warning : %s already exists. Overwrite ok? (y/n)", name);
+// so. earlier is the work file made before this one, which stays when
+// this one cannot be had.
+void open_work_file(WorkFile& w, WorkFile* earlier) {
+    work_path(w);
+    if (platform::file_readable(w.path)) {
+        console_print(stderr, "warning : %s already exists. Overwrite ok? (y/n)", w.name);
         int key = wait_for_key("yYnN");
         console_print(stderr, "%c\n", key);
-        if (key == 'n' || key == 'N') std::exit(1);
-        platform::remove_file(os);
+        if (key == 'n' || key == 'N') {
+            if (earlier) leave_work_file(*earlier);
+            std::exit(1);
+        }
+        platform::remove_file(w.path);
     }
-    int fd = platform::create_work_file(os);
+    int fd = create_in_its_directory(w);
+    if (fd < 0 && !options.work_dir_named && refused_by_directory(errno)) fd = create_elsewhere(w);
     if (fd < 0) {
-        console_print(stderr, "error : tempfile open error-> %s\n", name);
+        if (earlier) leave_work_file(*earlier);
+        console_print(stderr, "error : tempfile open error-> %s\n", w.name);
         std::exit(1);
     }
-    platform::attach(stream, fd, platform::StreamMode::RANDOM, name);
-    note_work_file(slot, path);
+    platform::attach(w.stream, fd, platform::StreamMode::RANDOM, w.name);
 }
 
-void close_work_file(platform::Stream& stream, int slot, const char* path) {
-    platform::close(stream);
-    OsPath os;
-    platform::remove_file(os_path(path, os));
-    note_work_file(slot, nullptr);
+void close_work_file(WorkFile& w) {
+    platform::close(w.stream);
+    if (!w.named) return;
+    platform::hold_exit_signals();
+    platform::remove_file(w.path);
+    note_job_file(w.slot, nullptr);
+    platform::release_exit_signals();
 }
 
 void print_status(const char* input_name, const char* output_name, int code) {
@@ -101,11 +177,8 @@ void print_status(const char* input_name, const char* output_name, int code) {
 // The job opens and closes every stream; the passes only read, write and
 // seek the streams they are given or reach (shared/streams.h).
 void convert_file(const char* input_name, const char* output_name) {
-    char path1[PATH_LIMIT + 1], path2[PATH_LIMIT + 1];
-    work_path(path1, WORK_NAME1);
-    open_work_file(work_file1, 0, path1, WORK_NAME1);
-    work_path(path2, WORK_NAME2);
-    open_work_file(work_file2, 1, path2, WORK_NAME2);
+    open_work_file(work1, nullptr);
+    open_work_file(work2, &work1);
 
     CodeKind code = CODE_SJIS;
     if (options.convert_input)
@@ -115,23 +188,19 @@ void convert_file(const char* input_name, const char* output_name) {
     codes::to_sjis(code, input_stream, work_file1);
     if (input_name) platform::close(input_stream);
 
-    if (output_name) {
-        OsPath os;
-        int fd = platform::create_output(os_path(output_name, os));
-        if (fd < 0) {
-            // The run ends here with the work files left in place; work
-            // file 1 is to hold the whole document, not what its buffer kept.
-            platform::flush(work_file1);
-            console_print(stderr, "error : file not open -> %s\n", output_name);
-            std::exit(1);
-        }
-        platform::attach(output_stream, fd, platform::StreamMode::APPEND, output_name);
+    if (output_name && !begin_output(output_name)) {
+        // The run ends here with the work files left in place; work file 1
+        // holds the whole document, not only what its buffer kept.
+        leave_work_file(work1);
+        leave_work_file(work2);
+        console_print(stderr, "error : file not open -> %s\n", output_name);
+        std::exit(1);
     }
     render::render_html();
-    close_work_file(work_file1, 0, path1);
+    close_work_file(work1);
     render::align_lines();
-    close_work_file(work_file2, 1, path2);
-    if (output_name) platform::close(output_stream);
+    close_work_file(work2);
+    if (output_name) commit_output(output_name);
     else platform::flush(output_stream);
 
     if (input_name) console_print(stderr, "converted \n");

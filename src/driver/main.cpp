@@ -1,4 +1,4 @@
-// zemu: HTML documents in Japanese or ASCII into Shift_JIS text.
+// zemu: HTML documents in Japanese or ASCII into plain text.
 
 #include <csignal>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "driver/paths.h"
 #include "driver/switches.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "platform/stream.h"
 #include "platform/terminal.h"
 #include "shared/streams.h"
@@ -109,14 +110,25 @@ void convert_named(const char* arg, bool to_stdout) {
 
 }  // namespace
 
+// Before the first file is opened or the first line written.
+void prepare_process() {
+    platform::open_missing_standard_streams();
+    // An output whose reader has gone, or a file that passes the size
+    // limit, fails its write like any other, so the run reports it and
+    // removes its files instead of dying.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    platform::catch_exit_signals();
+    // An exit on any other road (a question that cannot be answered) takes
+    // the job's named files along; a failure that leaves files behind has
+    // taken them out of the list first.
+    std::atexit(platform::remove_job_files);
+}
+
 }  // namespace zemu
 
 int main(int argc, char** argv, char** envp) {
-    // An output whose reader has gone, or a file that passes the size
-    // limit, fails its write like any other, so the run reports it and
-    // removes its work files instead of dying.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    zemu::prepare_process();
     zemu::choose_console_code();
     zemu::Arguments args;
     zemu::classify_arguments(argc, argv, args);

@@ -47,6 +47,17 @@ const char* os_path(const char* name, OsPath& out) {
     return out;
 }
 
+const char* dir_part(const char* path, OsPath& out) {
+    const char* slash = std::strrchr(path, '/');
+    size_t len = slash ? static_cast<size_t>(slash - path) + 1 : 0;
+    if (len == 0) std::strcpy(out, ".");
+    else {
+        std::memcpy(out, path, len);
+        out[len] = '\0';
+    }
+    return out;
+}
+
 bool derive_output_name(const char* input_name, char (&output)[PATH_LIMIT + 1]) {
     if (std::strlen(input_name) > PATH_LIMIT) return false;
     std::strcpy(output, input_name);

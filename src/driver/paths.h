@@ -19,6 +19,10 @@ bool to_os_path(const char* name, char* out, size_t cap);
 // becomes the empty name, which opens nothing.
 const char* os_path(const char* name, OsPath& out);
 
+// The directory a system's name stands in: everything up to its last "/",
+// that "/" kept, or "." for a bare name.
+const char* dir_part(const char* path, OsPath& out);
+
 // The output name of an input file: page.htm gives page.txt, page gives
 // page.txt. The extension after the last "/" or "\" goes (a "." in a
 // directory name stays), and ".txt" is appended. False when the name or

@@ -70,6 +70,18 @@ bool set_input_code(char value) {
     return true;
 }
 
+// The output code: Shift_JIS as laid out, or one of the codes it can be
+// written in.
+bool set_output_code(char value) {
+    switch (value) {
+    case 's': case 'S': options.output_code = CODE_SJIS; return true;
+    case 'e': case 'E': options.output_code = CODE_EUC; return true;
+    case 'j': case 'J': options.output_code = CODE_JIS; return true;
+    case '8': options.output_code = CODE_UTF8; return true;
+    default: return false;
+    }
+}
+
 // /G0 to /G3; /G4 with its text is handled by take_image_format.
 bool set_image_replace(char value) {
     if (value == '0') {
@@ -148,6 +160,7 @@ void set_work_dir(const char* value) {
     const char* sep = console_find_last(value, '\\');
     if (!sep || sep != value + len - 1) options.work_dir[len++] = '\\';
     options.work_dir[len] = '\0';
+    options.work_dir_named = 1;
 }
 
 // Help asked for is an answer, on standard output; a refused value is an
@@ -195,6 +208,8 @@ SwitchOutcome apply_switches(const char* text) {
         case 'q': options.force_wrap = flag_value(value); break;
         case 'a': options.left_align_tables = flag_value(value); break;
         case 'u': accepted = set_link_paths(value); break;
+        case 'k': accepted = set_output_code(value); break;
+        case 'n': options.crlf_line_ends = flag_value(value); break;
         default: return SwitchOutcome::REFUSED;  // a typo such as /W40 is no switch
         }
         if (!accepted) return SwitchOutcome::REFUSED;

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +22,39 @@ int open_named(const char* path, int flags, mode_t mode) {
     return fd;
 }
 
+// How often a fresh suffix is drawn before the directory is taken as full
+// of them; each draw has 62^6 possible values.
+constexpr int FRESH_TRIES = 100;
+
+void write_fresh_suffix(char* path) {
+    static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static unsigned long counter = 0;
+    unsigned char noise[6];
+    if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
+        unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761u + ++counter * 40503u;
+        for (auto& b : noise) {
+            b = static_cast<unsigned char>(mix);
+            mix = mix * 6364136223846793005u + 1442695040888963407u;
+            b ^= static_cast<unsigned char>(mix >> 33);
+        }
+    }
+    char* tail = path + std::strlen(path) - 6;
+    for (int i = 0; i < 6; ++i) tail[i] = LETTERS[noise[i] % 62];
+}
+
 }  // namespace
+
+void open_missing_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lower numbers are open by now, so the lowest free one is fd.
+        int got = ::open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
+        if (got >= 0 && got != fd) {
+            dup2(got, fd);
+            ::close(got);
+        }
+    }
+}
 
 bool file_readable(const char* path) {
     int fd = open_named(path, O_RDONLY | O_NONBLOCK, 0);
@@ -41,16 +74,99 @@ int open_input(const char* path) {
     return fd;
 }
 
-int create_output(const char* path) {
+int open_in_place(const char* path) {
     return open_named(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
 }
 
-int create_work_file(const char* path) {
-    return open_named(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+int create_unnamed(const char* dir, unsigned mode) {
+    return open_named(dir, O_TMPFILE | O_RDWR, mode);
+}
+
+int create_exclusive(const char* path, unsigned mode) {
+    return open_named(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+}
+
+int create_exclusive_fresh(char* path, unsigned mode) {
+    for (int i = 0; i < FRESH_TRIES; ++i) {
+        write_fresh_suffix(path);
+        int fd = create_exclusive(path, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool give_name(int fd, const char* path) {
+    if (linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
+    // Without the privilege that the form above needs, the descriptor's
+    // entry under /proc names the file as well.
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool give_fresh_name(int fd, char* path) {
+    for (int i = 0; i < FRESH_TRIES; ++i) {
+        write_fresh_suffix(path);
+        if (give_name(fd, path)) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+bool replace_name(const char* from, const char* to) {
+    return ::rename(from, to) == 0;
+}
+
+void take_owner_and_mode(int fd, const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0) return;
+    // The owner first: a change of owner clears the mode's special bits.
+    // Another user's file keeps its owner only for root, and its group
+    // only for a member of the group; otherwise the new file is ours.
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+        [[maybe_unused]] int group_kept = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    }
+    fchmod(fd, st.st_mode & 0777);
 }
 
 bool remove_file(const char* path) {
     return ::unlink(path) == 0;
+}
+
+FileKind file_kind(const char* path) {
+    struct stat st;
+    if (lstat(path, &st) != 0) return errno == ENOENT ? FileKind::MISSING : FileKind::UNREACHABLE;
+    if (S_ISREG(st.st_mode)) return FileKind::REGULAR;
+    if (S_ISDIR(st.st_mode)) return FileKind::DIRECTORY;
+    if (S_ISLNK(st.st_mode)) return FileKind::LINK;
+    return FileKind::OTHER;
+}
+
+bool link_end(const char* path, char* out, size_t cap) {
+    // As many links as the system itself follows in one name.
+    constexpr int MAX_LINKS = 40;
+    if (std::strlen(path) >= cap) return false;
+    std::strcpy(out, path);
+    for (int hops = 0; file_kind(out) == FileKind::LINK; ++hops) {
+        char text[OS_PATH_MAX];
+        ssize_t n = readlink(out, text, sizeof text);
+        if (hops == MAX_LINKS || n <= 0 || static_cast<size_t>(n) >= sizeof text) return false;
+        text[n] = '\0';
+        // A relative text is read from the link's own directory.
+        char* slash = std::strrchr(out, '/');
+        size_t keep = text[0] == '/' || !slash ? 0 : static_cast<size_t>(slash - out) + 1;
+        if (keep + static_cast<size_t>(n) >= cap) return false;
+        std::memcpy(out + keep, text, static_cast<size_t>(n) + 1);
+    }
+    return true;
+}
+
+bool file_writable(const char* path) {
+    int fd = open_named(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 int rewindable_stdin(const char* work_dir) {

@@ -7,21 +7,70 @@ namespace zemu::platform {
 // user's names into such names is the driver's business.
 constexpr size_t OS_PATH_MAX = 4096;
 
+// Descriptors 0, 1 and 2 that are closed at start are opened on /dev/null
+// (1 for reading only, so that a write to it fails and is reported), so
+// that no file of the run ever takes one of their numbers.
+void open_missing_standard_streams();
+
 // True when a file of that name can be opened for reading.
 bool file_readable(const char* path);
 
 // Opens an input for reading; -1 when it cannot be opened or is a directory.
 int open_input(const char* path);
 
-// Creates (or empties) an output file; -1 on failure.
-int create_output(const char* path);
+// Opens (or creates) a file for writing where it is, emptied; -1 on failure.
+int open_in_place(const char* path);
 
-// Creates a work file exclusively, never through a link, readable by its
-// owner alone; -1 when that fails (a file or link is in the way).
-int create_work_file(const char* path);
+// Creates a file without a name in the directory, for reading and writing,
+// with the permission bits less the umask; -1 when the directory takes no
+// file or its file system cannot make unnamed ones.
+int create_unnamed(const char* dir, unsigned mode);
+
+// Creates a file by name, exclusively, never through a link, with the
+// permission bits less the umask; -1 when a file or link is in the way or
+// the file cannot be made.
+int create_exclusive(const char* path, unsigned mode);
+
+// Creates a file exclusively under the name with six characters of a fresh
+// suffix written over its last six bytes ("XXXXXX"); -1 on failure.
+int create_exclusive_fresh(char* path, unsigned mode);
+
+// Gives the open file a name (another one, or its first if it has none),
+// never replacing a file already there; false on failure.
+bool give_name(int fd, const char* path);
+
+// The same under the name with a fresh suffix in its last six bytes.
+bool give_fresh_name(int fd, char* path);
+
+// Puts the file named from in the place of the name to, in one step.
+bool replace_name(const char* from, const char* to);
+
+// Gives an open file the owner, group and permission bits of the file at
+// path, as far as the system lets this process (a set-user-ID or
+// set-group-ID bit is never carried over).
+void take_owner_and_mode(int fd, const char* path);
 
 // Removes a file; false when it could not be removed.
 bool remove_file(const char* path);
+
+// What stands under a name, a link not followed.
+enum class FileKind {
+    MISSING,    // nothing: a file of that name can be created
+    REGULAR,    // a plain file
+    DIRECTORY,
+    LINK,
+    OTHER,      // a FIFO, a device, a socket
+    UNREACHABLE,  // the name cannot be looked at (a directory on the way is missing or closed)
+};
+FileKind file_kind(const char* path);
+
+// The name a chain of symbolic links ends at, each link's text read
+// against the directory the link stands in; a name that is no link is its
+// own end. False when the chain is too long or the name does not fit.
+bool link_end(const char* path, char* out, size_t cap);
+
+// True when the existing file may be opened for writing.
+bool file_writable(const char* path);
 
 // Standard input that cannot be repositioned (a pipe) is copied into an
 // anonymous file first, so that detection and pass 1 can both rewind it.

@@ -12,18 +12,16 @@ namespace zemu::platform {
 
 namespace {
 
-// The terminal's settings while a key is awaited, so that a signal that
-// ends the run can put them back first.
-int tty_fd = -1;
+// The terminal and its settings while a key is awaited, so that a signal
+// that ends the run can put them back first; -1 when none is in use.
+volatile sig_atomic_t tty_fd = -1;
 struct termios saved_settings;
 
-void restore_and_reraise(int sig) {
-    if (tty_fd >= 0) tcsetattr(tty_fd, TCSANOW, &saved_settings);
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
 }  // namespace
+
+void restore_terminal() {
+    if (tty_fd >= 0) tcsetattr(tty_fd, TCSANOW, &saved_settings);
+}
 
 bool is_terminal(int fd) { return isatty(fd) == 1; }
 
@@ -39,13 +37,7 @@ int read_key(const char* accepted) {
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    struct sigaction act = {}, old[4];
-    act.sa_handler = restore_and_reraise;
-    sigemptyset(&act.sa_mask);
     tty_fd = fd;
-    for (int i = 0; i < 4; ++i) sigaction(signals[i], &act, &old[i]);
 
     int key = -1;
     if (tcsetattr(fd, TCSANOW, &raw) == 0) {
@@ -61,7 +53,6 @@ int read_key(const char* accepted) {
         }
         tcsetattr(fd, TCSANOW, &saved_settings);
     }
-    for (int i = 0; i < 4; ++i) sigaction(signals[i], &old[i], nullptr);
     tty_fd = -1;
     ::close(fd);
     return key;

@@ -12,4 +12,8 @@ bool is_terminal(int fd);
 // read.
 int read_key(const char* accepted);
 
+// Puts back the settings of a terminal that read_key has changed, if any;
+// safe to call from a signal handler.
+void restore_terminal();
+
 }  // namespace zemu::platform

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "codes/out_code.h"
 #include "platform/stream.h"
 #include "render/state.h"
 #include "shared/options.h"
@@ -16,13 +17,37 @@ using platform::get_byte;
 
 void put_out(uint8_t b) { platform::put_byte(output_stream, b); }
 
-void put_line_end() {
-    put_out('\r');
-    put_out('\n');
-}
+// How the laid-out lines reach the output. The text is laid out in
+// Shift_JIS whatever the output code, so widths are the columns a terminal
+// shows; each line is then written in the output code with the line end
+// chosen. Shift_JIS with CR LF, the start values, goes out as it stands.
+struct AsLaidOut {
+    static void text(const uint8_t* p, uint32_t n) { platform::put_bytes(output_stream, p, n); }
+    static void line_end() {
+        put_out('\r');
+        put_out('\n');
+    }
+    static void text_end() {}
+};
 
-// Copies bytes up to and including the next LF, which becomes CR LF; the
-// bytes already in the buffer go over as whole runs.
+codes::OutCodeState out_state;  // the output code, and where its text stands between two pieces
+
+// Only the line ends written here lose their CR under /N0; a CR byte of the
+// text itself goes out as it stands. Before a line end the output code
+// closes the line (ISO-2022-JP back in ASCII), and at the end the text.
+struct InOutputCode {
+    static void text(const uint8_t* p, uint32_t n) { codes::out_code_write(out_state, output_stream, p, n); }
+    static void line_end() {
+        codes::out_code_write_end(out_state, output_stream);
+        if (options.crlf_line_ends) put_out('\r');
+        put_out('\n');
+    }
+    static void text_end() { codes::out_code_write_end(out_state, output_stream); }
+};
+
+// Copies bytes up to and including the next LF, which becomes a line end;
+// the bytes already in the buffer go over as whole runs.
+template <typename Out>
 void copy_line() {
     for (;;) {
         uint32_t n;
@@ -31,21 +56,22 @@ void copy_line() {
             int c = get_byte(work_file2);
             if (c < 0) return;
             if (c == '\n') {
-                put_line_end();
+                Out::line_end();
                 return;
             }
-            put_out(static_cast<uint8_t>(c));
+            uint8_t b = static_cast<uint8_t>(c);
+            Out::text(&b, 1);
             continue;
         }
         const void* lf = std::memchr(run, '\n', n);
         uint32_t k = lf ? static_cast<uint32_t>(static_cast<const uint8_t*>(lf) - run) : n;
-        platform::put_bytes(output_stream, run, k);
+        Out::text(run, k);
         if (!lf) {
             platform::skip_run(work_file2, n);
             continue;
         }
         platform::skip_run(work_file2, k + 1);
-        put_line_end();
+        Out::line_end();
         return;
     }
 }
@@ -69,11 +95,10 @@ bool same_marker(const uint8_t* head, const char* marker) {
     return true;
 }
 
-}  // namespace
-
 // Pass 3. Markers go; centred and right-aligned lines narrower than the
-// width get leading spaces; every LF becomes CR LF.
-void align_lines() {
+// width get leading spaces; every LF becomes a line end.
+template <typename Out>
+void align_with() {
     const int width = options.line_width;
     uint8_t head[MARKER_LEN];
     uint8_t body[257];
@@ -84,15 +109,15 @@ void align_lines() {
         const uint8_t* run = platform::read_run(work_file2, avail);
         if (avail >= MARKER_LEN && std::memcmp(run, LEFT_MARKER, MARKER_LEN) == 0) {
             platform::skip_run(work_file2, MARKER_LEN);
-            copy_line();
+            copy_line<Out>();
             continue;
         }
         int n = read_upto_lf(head, MARKER_LEN);
-        if (n == 0) return;
+        if (n == 0) break;
         bool center = false, right = false;
         if (n == MARKER_LEN) {
             if (same_marker(head, LEFT_MARKER)) {
-                copy_line();
+                copy_line<Out>();
                 continue;
             }
             center = same_marker(head, CENTER_MARKER);
@@ -100,26 +125,41 @@ void align_lines() {
         }
         if (!center && !right) {
             platform::seek(work_file2, platform::tell(work_file2) - n);
-            copy_line();
+            copy_line<Out>();
             continue;
         }
         int r = read_upto_lf(body, width + 1);
-        if (r == 0) return;
+        if (r == 0) break;
         if (r == width + 1) {
             platform::seek(work_file2, platform::tell(work_file2) - r);
-            copy_line();
+            copy_line<Out>();
             continue;
         }
         if (r == 1 && body[0] == '\n') {
-            put_line_end();
+            Out::line_end();
             continue;
         }
+        // Every line begins in ASCII, so the padding is the same in every
+        // output code.
         int pad = center ? (width - r) / 2 + 1 : width - r + 1;
         for (int i = 0; i < pad; ++i) put_out(' ');
-        for (int i = 0; i < r - 1; ++i) put_out(body[i]);
-        if (body[r - 1] == '\n') put_line_end();
-        else put_out(body[r - 1]);
+        bool ended = body[r - 1] == '\n';
+        Out::text(body, static_cast<uint32_t>(ended ? r - 1 : r));
+        if (ended) Out::line_end();
     }
+    Out::text_end();
+}
+
+}  // namespace
+
+void align_lines() {
+    if (options.output_code == CODE_SJIS && options.crlf_line_ends) {
+        align_with<AsLaidOut>();
+        return;
+    }
+    out_state = codes::OutCodeState{};
+    out_state.code = static_cast<CodeKind>(options.output_code);
+    align_with<InOutputCode>();
 }
 
 }  // namespace zemu::render

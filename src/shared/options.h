@@ -33,7 +33,10 @@ struct Options {
     int16_t convert_input = 1;       // /I (0 after /Ip)
     int16_t input_code = CODE_AUTO;  // /I
     int16_t confirm_overwrite = 1;   // /O
+    int16_t output_code = CODE_SJIS; // /K: the code of the text written, CODE_SJIS, CODE_EUC, CODE_JIS or CODE_UTF8
+    int16_t crlf_line_ends = 1;      // /N: the line ends of the text are CR LF (0: LF alone)
     std::array<char, WORK_DIR_MAX + 1> work_dir{".\\"};  // TEMP, TMP
+    int16_t work_dir_named = 0;      // 1 when TEMP or TMP gave work_dir (not the default)
 };
 
 extern Options options;

@@ -15,16 +15,29 @@
 namespace zemu::codes {
 namespace {
 
+// One piece through out_code_convert, into exactly the room it may take,
+// so that the sanitizer sees a store beyond it.
+std::string piece_in(OutCodeState& st, const std::string& sjis, size_t from, size_t n) {
+    std::vector<uint8_t> out(out_code_room(n));
+    size_t k = out_code_convert(st, reinterpret_cast<const uint8_t*>(sjis.data()) + from, n, out.data());
+    EXPECT_LE(k, out.size());
+    return std::string(reinterpret_cast<const char*>(out.data()), k);
+}
+
+std::string end_of(OutCodeState& st) {
+    std::vector<uint8_t> out(OUT_CODE_END_MAX);
+    size_t k = out_code_end(st, out.data());
+    EXPECT_EQ(st.shift, JIS_ASCII);
+    EXPECT_EQ(st.lead, 0);
+    return std::string(reinterpret_cast<const char*>(out.data()), k);
+}
+
 // One line through out_code_convert and out_code_end.
 std::string line_in(CodeKind code, const std::string& sjis) {
     OutCodeState st;
     st.code = code;
-    std::vector<uint8_t> out(out_code_room(sjis.size()) + OUT_CODE_END_MAX);
-    size_t n = out_code_convert(st, reinterpret_cast<const uint8_t*>(sjis.data()), sjis.size(), out.data());
-    n += out_code_end(st, out.data() + n);
-    EXPECT_EQ(st.shift, JIS_ASCII);
-    EXPECT_EQ(st.lead, 0);
-    return std::string(reinterpret_cast<const char*>(out.data()), n);
+    std::string text = piece_in(st, sjis, 0, sjis.size());
+    return text + end_of(st);
 }
 
 const std::string ESC_KANJI = "\x1B$B", ESC_KANA = "\x1B(I", ESC_ASCII = "\x1B(B";
@@ -81,19 +94,16 @@ TEST(OutCode, EachCharacterInEachCode) {
 TEST(OutCode, PiecesGiveWhatTheWholeLineGives) {
     std::string all;
     for (const CodeCase& c : CASES) all += c.sjis;
+    all += std::string(40, 'a') + "\xB1" + std::string(17, 'b') + "\x82\xA0";
     for (CodeKind code : {CODE_UTF8, CODE_EUC, CODE_JIS}) {
         std::string whole = line_in(code, all);
         for (size_t cut = 0; cut <= all.size(); ++cut) {
             OutCodeState st;
             st.code = code;
-            std::vector<uint8_t> out(out_code_room(all.size()) * 2 + OUT_CODE_END_MAX);
-            const uint8_t* in = reinterpret_cast<const uint8_t*>(all.data());
-            size_t n = out_code_convert(st, in, cut, out.data());
-            n += out_code_convert(st, in + cut, 0, out.data() + n);
-            n += out_code_convert(st, in + cut, all.size() - cut, out.data() + n);
-            n += out_code_end(st, out.data() + n);
-            ASSERT_EQ(std::string(reinterpret_cast<const char*>(out.data()), n), whole)
-                << "code " << code << " cut at " << cut;
+            std::string text = piece_in(st, all, 0, cut);
+            text += piece_in(st, all, cut, 0);
+            text += piece_in(st, all, cut, all.size() - cut);
+            ASSERT_EQ(text + end_of(st), whole) << "code " << code << " cut at " << cut;
         }
     }
 }
@@ -110,8 +120,8 @@ TEST(OutCode, RoomCoversTheLargestGrowth) {
     EXPECT_EQ(out_code_convert(st, worst, 4, out), out_code_room(4));
 }
 
-// Every JIS X 0208 code comes back from its EUC-JP form through the input
-// side's arithmetic.
+// Every two-byte character with a JIS code becomes two EUC-JP bytes of
+// rows and cells 1-94, which the input side's arithmetic turns back into it.
 TEST(OutCode, EucIsTheInverseOfTheJisArithmetic) {
     for (int lead = 0x81; lead <= 0xEF; ++lead) {
         if (lead > 0x9F && lead < 0xE0) continue;
@@ -119,6 +129,8 @@ TEST(OutCode, EucIsTheInverseOfTheJisArithmetic) {
             if (second == 0x7F) continue;
             std::string euc = line_in(CODE_EUC, {static_cast<char>(lead), static_cast<char>(second)});
             ASSERT_EQ(euc.size(), 2u);
+            for (char e : euc) ASSERT_TRUE(static_cast<uint8_t>(e) >= 0xA1 && static_cast<uint8_t>(e) <= 0xFE)
+                << std::hex << lead << " " << second;
             uint16_t back = jis_to_sjis(static_cast<uint16_t>(((euc[0] & 0x7F) << 8) | (euc[1] & 0x7F)));
             ASSERT_EQ(back, (lead << 8) | second) << std::hex << lead << " " << second;
         }

@@ -25,7 +25,8 @@ std::string describe(const Options& o) {
       << "/" << o.link_external_only << " C" << o.line_width << " Q" << o.force_wrap << " G"
       << o.image_replace << "/" << o.image_style << "/[" << o.image_format.data() << "] D"
       << o.table_delimiter << " A" << o.left_align_tables << " I" << o.convert_input << "/"
-      << o.input_code << " O" << o.confirm_overwrite << " dir[" << o.work_dir.data() << "]";
+      << o.input_code << " O" << o.confirm_overwrite << " K" << o.output_code << " N" << o.crlf_line_ends
+      << " dir[" << o.work_dir.data() << "]" << (o.work_dir_named ? " named" : "");
     return s.str();
 }
 
@@ -137,20 +138,21 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
     {"two-byte value character", {"ZEMU=/S0"}, {"/S\x81/L0"}, [](Options&) {}},
     {"arguments override ZEMU", {"ZEMU=/C40"}, {"/C60"}, [](Options& o) { o.line_width = 60; }},
     {"variable names in either case", {"zemu=/C40", "Temp=x"}, {},
-     [](Options& o) { o.line_width = 40; o.work_dir = {"x\\"}; }},
+     [](Options& o) { o.line_width = 40; o.work_dir_named = 1; o.work_dir = {"x\\"}; }},
     {"ZEMU without a switch", {"ZEMU=C40"}, {"page.htm"}, [](Options&) {}},
-    {"TEMP gets a backslash", {"TEMP=C:\\TMP"}, {}, [](Options& o) { o.work_dir = {"C:\\TMP\\"}; }},
-    {"TEMP ending in a backslash", {"TEMP=C:\\TMP\\"}, {}, [](Options& o) { o.work_dir = {"C:\\TMP\\"}; }},
+    {"TEMP gets a backslash", {"TEMP=C:\\TMP"}, {}, [](Options& o) { o.work_dir_named = 1; o.work_dir = {"C:\\TMP\\"}; }},
+    {"TEMP ending in a backslash", {"TEMP=C:\\TMP\\"}, {}, [](Options& o) { o.work_dir_named = 1; o.work_dir = {"C:\\TMP\\"}; }},
     {"TEMP ending in a two-byte character with 0x5C", {"TEMP=C:\\\x95\\"}, {},
-     [](Options& o) { o.work_dir = {"C:\\\x95\\\\"}; }},
-    {"empty TEMP", {"TEMP="}, {}, [](Options& o) { o.work_dir = {"\\"}; }},
-    {"TMP alone", {"TMP=/var/tmp"}, {}, [](Options& o) { o.work_dir = {"/var/tmp\\"}; }},
-    {"TMP later than TEMP", {"TEMP=/a", "PATH=/bin", "TMP=/b"}, {}, [](Options& o) { o.work_dir = {"/b\\"}; }},
-    {"TEMP later than TMP", {"TMP=/b", "TEMP=/a"}, {}, [](Options& o) { o.work_dir = {"/a\\"}; }},
+     [](Options& o) { o.work_dir_named = 1; o.work_dir = {"C:\\\x95\\\\"}; }},
+    {"empty TEMP", {"TEMP="}, {}, [](Options& o) { o.work_dir_named = 1; o.work_dir = {"\\"}; }},
+    {"TMP alone", {"TMP=/var/tmp"}, {}, [](Options& o) { o.work_dir_named = 1; o.work_dir = {"/var/tmp\\"}; }},
+    {"TMP later than TEMP", {"TEMP=/a", "PATH=/bin", "TMP=/b"}, {}, [](Options& o) { o.work_dir_named = 1; o.work_dir = {"/b\\"}; }},
+    {"TEMP later than TMP", {"TMP=/b", "TEMP=/a"}, {}, [](Options& o) { o.work_dir_named = 1; o.work_dir = {"/a\\"}; }},
     {"other names that begin alike", {"TMPDIR=/x", "TEMPX=/y", "ZEMUX=/C40"}, {}, [](Options&) {}},
     {"TEMP of 260 characters", {"TEMP=" + DIR_260}, {},
-     [](Options& o) { (DIR_260 + "\\").copy(o.work_dir.data(), WORK_DIR_MAX); }},
-    {"TEMP of 261 characters", {"TMP=/b", "TEMP=" + DIR_261}, {}, [](Options& o) { o.work_dir = {"/b\\"}; }},
+     [](Options& o) { o.work_dir_named = 1; (DIR_260 + "\\").copy(o.work_dir.data(), WORK_DIR_MAX); }},
+    {"TEMP of 261 characters", {"TMP=/b", "TEMP=" + DIR_261}, {}, [](Options& o) { o.work_dir_named = 1; o.work_dir = {"/b\\"}; }},
+    {"TEMP of 261 characters alone names no directory", {"TEMP=" + DIR_261}, {}, [](Options&) {}},
     {"narrowest width", {}, {"/C1"}, [](Options& o) { o.line_width = 1; }},
     {"one sign only", {}, {"/C40/C+-5"}, [](Options& o) { o.line_width = 40; }},
     {"no blank after the sign", {}, {"/C40/C- 5"}, [](Options& o) { o.line_width = 40; }},
@@ -160,6 +162,12 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
          o.image_format = {};
          (letters(254) + "\x81").copy(o.image_format.data(), IMAGE_FORMAT_MAX);
      }},
+    {"output codes in either case", {}, {"/Ke"}, [](Options& o) { o.output_code = CODE_EUC; }},
+    {"/KJ", {}, {"/KJ"}, [](Options& o) { o.output_code = CODE_JIS; }},
+    {"/k8 after ZEMU=/Ke", {"ZEMU=/Ke"}, {"/k8"}, [](Options& o) { o.output_code = CODE_UTF8; }},
+    {"/KS after /Ke", {}, {"/Ke/KS"}, [](Options&) {}},
+    {"/N0 writes LF alone", {}, {"/N0"}, [](Options& o) { o.crlf_line_ends = 0; }},
+    {"only 0 turns CR off", {"ZEMU=/N0"}, {"/Nx"}, [](Options&) {}},
     {"ZEMU /G4 text ends at its next switch", {"ZEMU=/G4<%s>/A1"}, {"/G2"},
      [](Options& o) { o.image_replace = 1; o.image_style = 1; o.image_format = {"<%s>"}; o.left_align_tables = 1; }},
 };
@@ -190,6 +198,7 @@ TEST(OptionStrings, HelpAndRefusedValues) {
         {{}, {"/G9/H"}, R},   {{}, {"/C40", "/d9"}, R},
         {{}, {"/H"}, H},      {{}, {"/h"}, H},      {{}, {"/Hx/G9"}, H}, {{}, {"page.htm", "/S0/H"}, H},
         {{"ZEMU=/H"}, {}, H}, {{"ZEMU=/H"}, {"/G9"}, H}, {{"ZEMU=/C256"}, {"/H"}, R},
+        {{}, {"/K"}, R},      {{}, {"/Ku"}, R},     {{}, {"/Ka"}, R},    {{}, {"/K/S0"}, R},
         {{}, {"/G\x82\xa0"}, R}, {{}, {"/U\x81"}, R}, {{}, {"/C-65280"}, R}, {{}, {"/C0/C300"}, R},
         // A letter that is no switch is refused like a bad value.
         {{}, {"/X1"}, R},     {{}, {"/W40"}, R},    {{}, {"/S0/B"}, R},  {{"ZEMU=//S0"}, {}, R},

@@ -300,21 +300,38 @@ TEST_F(Driver, WriteFailureIsReported) {
     EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$2")));
 }
 
+// A link planted under a work file's name is never followed: the work
+// files have no name while the job runs, so the run goes on and the link
+// stays as it was; where names are needed, the name is refused.
 TEST_F(Driver, PlantedLinkIsNeverFollowed) {
     write_file(dir.file("in.htm"), page());
-    for (const char* name : {"ZMU_TEMP.$$1", "ZMU_TEMP.$$2"}) {
-        ASSERT_EQ(symlink("target", dir.file(name).c_str()), 0);
-        RunSpec s = job();
-        s.in = In::FILE;
-        s.input = dir.file("in.htm");
-        s.out = Out::PIPE;
-        RunResult r = run_zemu(s);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find(std::string("error : tempfile open error-> ") + name + "\n"), std::string::npos)
-            << r.err;
-        EXPECT_FALSE(file_exists(dir.file("target")));
-        unlink(dir.file(name).c_str());
-        unlink(dir.file("ZMU_TEMP.$$1").c_str());
+    for (bool unnamed : {true, false}) {
+        for (const char* name : {"ZMU_TEMP.$$1", "ZMU_TEMP.$$2"}) {
+            ASSERT_EQ(symlink("target", dir.file(name).c_str()), 0);
+            RunSpec s = job();
+            s.in = In::FILE;
+            s.input = dir.file("in.htm");
+            s.out = Out::PIPE;
+            s.without_unnamed_files = !unnamed;
+            RunResult r = run_zemu(s);
+            if (unnamed) {
+                EXPECT_EQ(r.status, 0) << r.err;
+                EXPECT_EQ(r.out, page_text());
+            } else {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_NE(r.err.find(std::string("error : tempfile open error-> ") + name + "\n"), std::string::npos)
+                    << r.err;
+            }
+            EXPECT_FALSE(file_exists(dir.file("target")));
+            char text[16] = {};
+            EXPECT_EQ(readlink(dir.file(name).c_str(), text, sizeof text - 1), 6) << name;
+            unlink(dir.file(name).c_str());
+            // Work file 2 refused: work file 1 stays, empty, as after any
+            // failure to create work file 2.
+            bool first_stays = !unnamed && std::string(name) == "ZMU_TEMP.$$2";
+            EXPECT_EQ(file_exists(dir.file("ZMU_TEMP.$$1")), first_stays);
+            unlink(dir.file("ZMU_TEMP.$$1").c_str());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include "support/run_zemu.h"
@@ -119,26 +121,18 @@ TEST_F(Faults, OutputPipeClosedByItsReader) {
     expect_names({"big.htm", "err.log"});
 }
 
-// While it lives, every file a child writes is capped at the given size.
-// The signal a write past the cap raises keeps its default action here:
-// the program itself must turn it into a failed write, as a full disk is.
-struct FileSizeCap {
-    rlimit old{};
-    explicit FileSizeCap(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit cap = old;
-        cap.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &cap);
-    }
-    ~FileSizeCap() { setrlimit(RLIMIT_FSIZE, &old); }
-};
-
+// Each failed write leaves every file that was there before as it was,
+// byte for byte, and nothing new: a document that is its own output
+// survives, and so does an old output.
 TEST_F(Faults, FilesThatOutgrowTheDisk) {
     write_file(dir.file("big.htm"), big_page());
+    write_file(dir.file("notes.txt"), big_page());
     // One line of text: work file 1 holds it, work file 2 adds its LF, the
     // output its CR LF, one byte more than the cap.
     const size_t line = 200000;
     write_file(dir.file("line.htm"), std::string(line, 'x'));
+    write_file(dir.file("self.txt"), std::string(line, 'x'));
+    const std::string old = "old text\r\n";
     RunSpec filter = job();
     filter.in = In::FILE;
     filter.input = dir.file("big.htm");
@@ -147,25 +141,38 @@ TEST_F(Faults, FilesThatOutgrowTheDisk) {
         const char* what;
         RunSpec job;
         rlim_t cap;
+        bool old_output;  // line.txt is there before the run
         const char* message;
-        std::vector<std::string> names;
     } cases[] = {
-        {"work file 1", filter, 65536, "error : write error -> ZMU_TEMP.$$1\n", {"big.htm", "line.htm"}},
-        {"work file 2", filter, big_page().size() + 1, "error : write error -> ZMU_TEMP.$$2\n",
-         {"big.htm", "line.htm"}},
-        {"named output", job({"/O0", "line.htm"}), line + 1, "error : write error -> line.txt\n",
-         {"big.htm", "line.htm", "line.txt"}},
+        {"work file 1", filter, 65536, false, "error : write error -> ZMU_TEMP.$$1\n"},
+        {"work file 2", filter, big_page().size() + 1, false, "error : write error -> ZMU_TEMP.$$2\n"},
+        {"work file 2, a document that is its own output", job({"/O0", "notes.txt"}), big_page().size() + 1,
+         false, "error : write error -> ZMU_TEMP.$$2\n"},
+        {"new output", job({"/O0", "line.htm"}), line + 1, false, "error : write error -> line.txt\n"},
+        {"old output", job({"/O0", "line.htm"}), line + 1, true, "error : write error -> line.txt\n"},
+        {"a document that is its own output", job({"/O0", "self.txt"}), line + 1, false,
+         "error : write error -> self.txt\n"},
     };
     for (Case& c : cases) {
-        RunResult r;
-        {
-            FileSizeCap cap(c.cap);
-            r = run_zemu(c.job);
+        for (bool unnamed : {true, false}) {
+            std::vector<std::string> names = {"big.htm", "line.htm", "notes.txt", "self.txt"};
+            if (c.old_output) {
+                write_file(dir.file("line.txt"), old);
+                names.push_back("line.txt");
+            }
+            c.job.without_unnamed_files = !unnamed;
+            c.job.limits = {{RLIMIT_FSIZE, c.cap}};
+            RunResult r = run_zemu(c.job);
+            EXPECT_EQ(r.status, 1) << c.what << unnamed;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << unnamed << ": " << r.err;
+            expect_names(names);
+            EXPECT_EQ(read_file(dir.file("notes.txt")), big_page()) << c.what << unnamed;
+            EXPECT_EQ(read_file(dir.file("self.txt")), std::string(line, 'x')) << c.what << unnamed;
+            if (c.old_output) {
+                EXPECT_EQ(read_file(dir.file("line.txt")), old) << c.what << unnamed;
+            }
+            unlink(dir.file("line.txt").c_str());
         }
-        EXPECT_EQ(r.status, 1) << c.what;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
-        expect_names(c.names);
-        unlink(dir.file("line.txt").c_str());
     }
 }
 
@@ -281,6 +288,356 @@ TEST_F(Faults, CompletedRunsLeaveNoWorkFiles) {
         expect_names({"page.htm", "page.txt", "work"});
         EXPECT_TRUE(names_in(dir.file("work")).empty());
     }
+}
+
+// Some megabytes of page, so that a conversion lasts long enough for a
+// signal or a second run to meet it at work in every pass.
+std::string long_page(const std::string& tag) {
+    std::string doc = "<TITLE>" + tag + "</TITLE>\n";
+    std::string line = sjis("<P>" + tag + " 日本語の行 &amp; <B>text</B> of some length<BR>\n");
+    for (int i = 0; i < 250000; ++i) doc += line;
+    return doc;
+}
+
+// What the document gives in filter mode, run in a directory of its own.
+std::string converted(const std::string& doc) {
+    TempDir scratch;
+    write_file(scratch.file("in.htm"), doc);
+    RunSpec s;
+    s.env = {"PATH=/usr/bin:/bin"};
+    s.cwd = scratch.path;
+    s.in = In::FILE;
+    s.input = scratch.file("in.htm");
+    s.out = Out::PIPE;
+    return run_zemu(s).out;
+}
+
+// Whenever the signal comes, the run ends by it (or has completed before
+// it), leaves no file of its own in either directory, and the output is
+// either the old file, byte for byte, or the whole new text.
+TEST_F(Faults, InterruptedRunsLoseNothing) {
+    const std::string doc = long_page("interrupted");
+    const std::string text = converted(doc);
+    const std::string old = "old text\r\n";
+    write_file(dir.file("page.htm"), doc);
+    mkdir(dir.file("work").c_str(), 0755);
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    // Each signal right after the status line, then a sweep in steps of
+    // 10 ms, the signals taking turns, across every pass and past the end.
+    struct Point {
+        int sig;
+        int delay_ms;
+    };
+    std::vector<Point> points;
+    for (int sig : signals) points.push_back({sig, 0});
+    for (int k = 1; k <= 16; ++k) points.push_back({signals[k % 4], k * 10});
+    int n = 0;
+    for (const Point& p : points) {
+        ++n;
+        write_file(dir.file("page.txt"), old);
+        RunSpec s = job({"/O0", "page.htm"});
+        s.without_unnamed_files = n % 2 == 0;
+        if (n % 3 == 0) s.env.push_back("TEMP=work");
+        s.limits = {{RLIMIT_CORE, 0}};
+        s.signal = p.sig;
+        s.signal_after = "converting";
+        s.signal_delay_ms = p.delay_ms;
+        s.timeout_ms = 5000;
+        RunResult r = run_zemu(s);
+        std::string what = std::to_string(p.sig) + " after " + std::to_string(p.delay_ms) + " ms" +
+                           (s.without_unnamed_files ? ", named files" : "");
+        std::string now = read_file(dir.file("page.txt"));
+        if (r.status == 0) {
+            EXPECT_EQ(now, text) << what;
+        } else {
+            EXPECT_EQ(r.status, 128 + p.sig) << what << r.err;
+            EXPECT_TRUE(now == old || now == text) << what << ": " << now.size() << " bytes";
+        }
+        // Right after the status line the conversion has only begun.
+        if (p.delay_ms == 0) {
+            EXPECT_TRUE(r.signalled) << what;
+            EXPECT_EQ(r.status, 128 + p.sig) << what;
+            EXPECT_EQ(now, old) << what;
+        }
+        expect_names({"page.htm", "page.txt", "work"});
+        EXPECT_TRUE(names_in(dir.file("work")).empty()) << what;
+    }
+}
+
+// A signal that was ignored when the run began (nohup) stays ignored.
+TEST_F(Faults, IgnoredHangupStaysIgnored) {
+    const std::string doc = long_page("nohup");
+    write_file(dir.file("page.htm"), doc);
+    RunSpec s = job({"/O0", "page.htm"});
+    s.ignored = {SIGHUP};
+    s.signal = SIGHUP;
+    s.signal_after = "converting";
+    RunResult r = run_zemu(s);
+    EXPECT_TRUE(r.signalled);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("page.txt")), converted(doc));
+}
+
+// A signal while a question waits: the terminal gets its settings back,
+// the work file made before the question goes, the file asked about stays.
+TEST_F(Faults, InterruptedQuestion) {
+    write_file(dir.file("page.htm"), page());
+    write_file(dir.file("page.txt"), "old");
+    write_file(dir.file("ZMU_TEMP.$$2"), "leftover");
+    for (bool unnamed : {true, false}) {
+        RunSpec s = job({"/O0", "page.htm"});
+        s.without_unnamed_files = !unnamed;
+        s.signal = SIGINT;
+        s.signal_after = "warning : ";
+        s.signal_delay_ms = 200;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 128 + SIGINT) << unnamed << r.err;
+        EXPECT_TRUE(r.terminal_cooked) << unnamed;
+        expect_names({"ZMU_TEMP.$$2", "page.htm", "page.txt"});
+        EXPECT_EQ(read_file(dir.file("page.txt")), "old");
+        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "leftover");
+    }
+}
+
+// The failures after which work files stay, under their names, with what
+// they hold, also where the file system cannot make unnamed files.
+TEST_F(Faults, WhatAFailedJobLeaves) {
+    write_file(dir.file("page.htm"), page());
+    for (bool unnamed : {true, false}) {
+        // Work file 2 exists and the answer is "n".
+        write_file(dir.file("ZMU_TEMP.$$2"), "leftover");
+        RunSpec s = job({"/O0", "page.htm"});
+        s.without_unnamed_files = !unnamed;
+        s.answers = {"n"};
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 1) << unnamed;
+        expect_names({"ZMU_TEMP.$$1", "ZMU_TEMP.$$2", "page.htm"});
+        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), "") << unnamed;
+        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "leftover") << unnamed;
+        unlink(dir.file("ZMU_TEMP.$$1").c_str());
+        unlink(dir.file("ZMU_TEMP.$$2").c_str());
+
+        // Work file 2 cannot be created: no descriptor is left for it once
+        // the input (3) and work file 1 (4) are open.
+        s.answers = {};
+        s.limits = {{RLIMIT_NOFILE, 5}};
+        r = run_zemu(s);
+        EXPECT_EQ(r.status, 1) << unnamed;
+        EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$2\n"), std::string::npos) << r.err;
+        expect_names({"ZMU_TEMP.$$1", "page.htm"});
+        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), "") << unnamed;
+        unlink(dir.file("ZMU_TEMP.$$1").c_str());
+
+        // The output cannot be created after pass 1.
+        s.limits = {};
+        mkdir(dir.file("page.txt").c_str(), 0755);
+        r = run_zemu(s);
+        EXPECT_EQ(r.status, 1) << unnamed;
+        EXPECT_NE(r.err.find("error : file not open -> page.txt\n"), std::string::npos) << r.err;
+        expect_names({"ZMU_TEMP.$$1", "ZMU_TEMP.$$2", "page.htm", "page.txt"});
+        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), page()) << unnamed;
+        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "") << unnamed;
+        unlink(dir.file("ZMU_TEMP.$$1").c_str());
+        unlink(dir.file("ZMU_TEMP.$$2").c_str());
+        rmdir(dir.file("page.txt").c_str());
+    }
+}
+
+// Two runs that write the same output name at the same time: each
+// completes, and the output is one of the two texts, whole.
+TEST_F(Faults, TwoRunsOnOneOutputName) {
+    const std::string doc_a = long_page("first"), doc_b = long_page("second");
+    const std::string text_a = converted(doc_a), text_b = converted(doc_b);
+    write_file(dir.file("x.htm"), doc_a);
+    write_file(dir.file("x.html"), doc_b);
+    mkdir(dir.file("work_a").c_str(), 0755);
+    mkdir(dir.file("work_b").c_str(), 0755);
+    for (bool own_temp : {false, true}) {
+        RunSpec a = job({"/O0", "x.htm"}), b = job({"/O0", "x.html"});
+        if (own_temp) {
+            a.env.push_back("TEMP=work_a");
+            b.env.push_back("TEMP=work_b");
+        }
+        auto first = std::async(std::launch::async, run_zemu, a);
+        RunResult rb = run_zemu(b);
+        RunResult ra = first.get();
+        EXPECT_EQ(ra.status, 0) << ra.err;
+        EXPECT_EQ(rb.status, 0) << rb.err;
+        std::string now = read_file(dir.file("x.txt"));
+        EXPECT_TRUE(now == text_a || now == text_b) << now.size() << " bytes";
+        expect_names({"work_a", "work_b", "x.htm", "x.html", "x.txt"});
+    }
+}
+
+// Sixteen runs at once in one directory, without TEMP, half of them in
+// file mode and half as filters: none meets another's work files.
+TEST_F(Faults, SixteenRunsInOneDirectory) {
+    constexpr int RUNS = 16;
+    std::vector<std::string> texts;
+    std::vector<std::string> names;
+    std::vector<std::future<RunResult>> runs;
+    for (int i = 0; i < RUNS; ++i) {
+        std::string doc;
+        for (int k = 0; k < 5000; ++k) doc += "<P>document " + std::to_string(i) + " line " + std::to_string(k) + "\n";
+        std::string name = "p" + std::to_string(i);
+        write_file(dir.file(name + ".htm"), doc);
+        texts.push_back(converted(doc));
+        names.push_back(name + ".htm");
+        names.push_back(name + ".txt");
+    }
+    for (int i = 0; i < RUNS; ++i) {
+        std::string name = "p" + std::to_string(i);
+        RunSpec s = job({"/O0", name + ".htm"});
+        if (i % 2) {
+            s.args = {};
+            s.in = In::FILE;
+            s.input = dir.file(name + ".htm");
+            s.out = Out::FILE;
+            s.out_file = dir.file(name + ".txt");
+        }
+        runs.push_back(std::async(std::launch::async, run_zemu, s));
+    }
+    for (int i = 0; i < RUNS; ++i) {
+        RunResult r = runs[i].get();
+        EXPECT_EQ(r.status, 0) << i << r.err;
+        EXPECT_EQ(read_file(dir.file("p" + std::to_string(i) + ".txt")), texts[i]) << i;
+    }
+    expect_names(names);
+}
+
+// Standard descriptors closed at start: no file of the run takes their
+// numbers, a closed output is a failed write, a closed input is empty, and
+// with the error stream closed no question reaches the text.
+TEST_F(Faults, ClosedStandardDescriptors) {
+    write_file(dir.file("page.htm"), page());
+    RunSpec filter = job();
+    filter.in = In::FILE;
+    filter.input = dir.file("page.htm");
+    struct Case {
+        const char* what;
+        RunSpec job;
+        int status;
+        const char* message;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"filter, >&-", filter, 1, "error : write error -> stdout\n", {"page.htm"}},
+        {"file mode, >&-", job({"page.htm"}), 1, "error : write error -> stdout\n", {"page.htm"}},
+        {"filter, <&-", job(), 0, "", {"page.htm"}},
+        {"filter, 2>&- and a question", filter, 0, "", {"out.txt", "page.htm"}},
+    };
+    cases[0].job.out = Out::PIPE;  // no terminal end stays open, so none hangs up
+    cases[0].job.closed = {1};
+    cases[1].job.closed = {1};
+    cases[2].job.in = In::DEV_NULL;
+    cases[2].job.out = Out::PIPE;
+    cases[2].job.closed = {0};
+    cases[3].job.out = Out::FILE;
+    cases[3].job.out_file = dir.file("out.txt");
+    cases[3].job.closed = {2};
+    cases[3].job.typed = "y";
+    for (Case& c : cases) {
+        if (c.job.typed.size()) write_file(dir.file("ZMU_TEMP.$$2"), "leftover");
+        RunResult r = run_zemu(c.job);
+        EXPECT_EQ(r.status, c.status) << c.what << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        expect_names(c.names);
+        if (c.job.closed[0] == 0) {
+            EXPECT_EQ(r.out, "\r\n") << c.what;
+        }
+        if (c.job.closed[0] == 2) {
+            EXPECT_EQ(read_file(dir.file("out.txt")), page_text()) << c.what;
+        }
+    }
+}
+
+// A file system of its own, of a small size, mounted where the system
+// allows it (as root); unmounted again with everything on it.
+struct SmallFileSystem {
+    std::string path;
+    bool mounted = false;
+    SmallFileSystem(const std::string& where, size_t bytes) : path(where) {
+        mkdir(path.c_str(), 0755);
+        std::string size = "size=" + std::to_string(bytes);
+        mounted = mount("zemu-test", path.c_str(), "tmpfs", 0, size.c_str()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted) umount2(path.c_str(), MNT_DETACH);
+    }
+};
+
+// A disk that fills up, for the work files or for the output: the document
+// that is its own output stays as it was, and nothing else is left there.
+TEST_F(Faults, FullDisk) {
+    const std::string doc = big_page();
+    struct Case {
+        const char* what;
+        bool work_files_there;  // TEMP names the small file system
+        size_t room;            // its size, beside the document
+        const char* message;
+    } cases[] = {
+        {"work file 2", true, doc.size() + 64 * 1024, "error : write error -> ZMU_TEMP.$$2\n"},
+        {"the output", false, doc.size() / 2, "error : write error -> small\\notes.txt\n"},
+    };
+    for (const Case& c : cases) {
+        SmallFileSystem small(dir.file("small"), doc.size() + c.room);
+        if (!small.mounted) GTEST_SKIP() << "no file system can be mounted here";
+        write_file(dir.file("small/notes.txt"), doc);
+        RunSpec s = job({"/O0", "small\\notes.txt"});
+        if (c.work_files_there) s.env.push_back("TEMP=small");
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(names_in(dir.file("small")), std::vector<std::string>{"notes.txt"}) << c.what;
+        EXPECT_EQ(read_file(dir.file("small/notes.txt")), doc) << c.what;
+        expect_names({"small"});
+    }
+}
+
+// A current directory that takes no file and no directory named by TEMP
+// or TMP: the work files go to TMPDIR (or /tmp); one named by TEMP fails
+// as before.
+TEST_F(Faults, ReadOnlyCurrentDirectory) {
+    std::string ro = dir.file("ro");
+    SmallFileSystem fs(ro, 1 << 20);
+    write_file(ro + "/page.htm", page());
+    bool read_only = fs.mounted ? mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0
+                                : (!running_as_root() && chmod(ro.c_str(), 0555) == 0);
+    if (!read_only) GTEST_SKIP() << "no read-only directory can be made here";
+    mkdir(dir.file("tmp").c_str(), 0755);
+    RunSpec filter = job();
+    filter.cwd = ro;
+    filter.env.push_back("TMPDIR=" + dir.file("tmp"));
+    filter.in = In::FILE;
+    filter.input = ro + "/page.htm";
+    filter.out = Out::PIPE;
+    for (bool unnamed : {true, false}) {
+        filter.without_unnamed_files = !unnamed;
+        RunResult r = run_zemu(filter);
+        EXPECT_EQ(r.status, 0) << unnamed << r.err;
+        EXPECT_EQ(r.out, page_text());
+        EXPECT_TRUE(names_in(dir.file("tmp")).empty());
+
+        // The output cannot be created there: the work files stay in TMPDIR.
+        RunSpec file_mode = job({"/O0", "page.htm"});
+        file_mode.cwd = ro;
+        file_mode.env = filter.env;
+        file_mode.without_unnamed_files = !unnamed;
+        r = run_zemu(file_mode);
+        EXPECT_EQ(r.status, 1) << unnamed;
+        EXPECT_NE(r.err.find("error : file not open -> page.txt\n"), std::string::npos) << r.err;
+        EXPECT_EQ(read_file(dir.file("tmp/ZMU_TEMP.$$1")), page());
+        EXPECT_EQ(read_file(dir.file("tmp/ZMU_TEMP.$$2")), "");
+        std::filesystem::remove_all(dir.file("tmp"));
+        mkdir(dir.file("tmp").c_str(), 0755);
+
+        RunSpec named = filter;
+        named.env.push_back("TEMP=.");
+        r = run_zemu(named);
+        EXPECT_EQ(r.status, 1) << unnamed;
+        EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$1\n"), std::string::npos) << r.err;
+        EXPECT_TRUE(names_in(dir.file("tmp")).empty());
+    }
+    EXPECT_EQ(names_in(ro), std::vector<std::string>{"page.htm"});
 }
 
 }  // namespace

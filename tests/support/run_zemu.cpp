@@ -3,6 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -51,6 +57,37 @@ std::string convert(const std::string& bytes, const char* to, const char* from) 
     return out;
 }
 
+// The terminal's settings as the run left them.
+void note_terminal(int master, RunResult& r) {
+    struct termios t;
+    r.terminal_cooked = tcgetattr(master, &t) == 0 && (t.c_lflag & ECHO) && (t.c_lflag & ICANON);
+}
+
+// Every openat that asks for an unnamed file fails with EOPNOTSUPP, the
+// answer of a file system that cannot make one.
+void refuse_unnamed_files() {
+#if defined(__x86_64__)
+    const unsigned arch = 0xC000003E;  // AUDIT_ARCH_X86_64
+#elif defined(__aarch64__)
+    const unsigned arch = 0xC00000B7;  // AUDIT_ARCH_AARCH64
+#endif
+    const unsigned tmpfile_bit = O_TMPFILE & ~O_DIRECTORY;
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, tmpfile_bit, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog prog{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0)
+        _exit(125);
+}
+
 }  // namespace
 
 std::string sjis(const std::string& utf8_text) { return convert(utf8_text, "CP932", "UTF-8"); }
@@ -72,7 +109,7 @@ RunResult run_zemu(const RunSpec& job) {
     for (auto& e : job.env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
-    bool use_pty = job.in == In::PTY || job.out == Out::PTY || !job.answers.empty();
+    bool use_pty = job.in == In::PTY || job.out == Out::PTY || !job.answers.empty() || !job.typed.empty();
     int master = -1, slave = -1;
     pid_t pid;
     if (use_pty && job.controlling_tty) {
@@ -99,6 +136,11 @@ RunResult run_zemu(const RunSpec& job) {
         } else if (slave < 0) {
             setsid();  // no controlling terminal at all
         }
+        // A terminal that is on none of the standard streams stays open
+        // all the same, as a controlling terminal does for a shell's job,
+        // so that the far end is never hung up on while the run lasts.
+        bool keep_tty = use_pty && job.in != In::PTY && job.out != Out::PTY;
+        if (keep_tty) dup2(0, 10);
         if (!job.cwd.empty() && chdir(job.cwd.c_str()) != 0) _exit(126);
         int fd;
         switch (job.in) {
@@ -114,7 +156,25 @@ RunResult run_zemu(const RunSpec& job) {
         case Out::PTY: break;
         }
         dup2(err_pipe[1], 2);
-        signal(SIGPIPE, SIG_DFL);
+        // Nothing of the test process reaches the program but the standard
+        // streams (and the terminal kept at 10).
+        for (int fd_left = 3; fd_left < 1024; ++fd_left)
+            if (!keep_tty || fd_left != 10) close(fd_left);
+        for (int closed_fd : job.closed) close(closed_fd);
+        // The signals of a foreground job as a shell leaves them, whatever
+        // the test process inherited (a background run ignores SIGINT).
+        for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int sig : job.ignored) signal(sig, SIG_IGN);
+        for (const auto& [resource, value] : job.limits) {
+            rlimit cap;
+            getrlimit(resource, &cap);
+            cap.rlim_cur = value;
+            setrlimit(resource, &cap);
+        }
+        if (job.without_unnamed_files) refuse_unnamed_files();
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -140,6 +200,7 @@ RunResult run_zemu(const RunSpec& job) {
     int err_fd = err_pipe[0], out_fd = out_pipe[0];
     long deadline = now_ms() + job.timeout_ms;
     bool killed = false;
+    long signal_at = -1;  // when the signal is due; -1 until its text has appeared
     while (err_fd >= 0 || out_fd >= 0 || master >= 0 || in_fd >= 0) {
         pollfd fds[4];
         int n = 0;
@@ -154,14 +215,19 @@ RunResult run_zemu(const RunSpec& job) {
             killed = true;
             break;
         }
-        int ready = poll(fds, n, static_cast<int>(left < 100 ? left : 100));
+        long wait = job.signal && !r.signalled ? 1 : 100;
+        int ready = poll(fds, n, static_cast<int>(left < wait ? left : wait));
         if (ready < 0 && errno != EINTR) break;
         char buf[65536];
         auto drain = [&](int idx, int& fd, std::string& into) {
             if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR))) return;
             ssize_t k = read(fd, buf, sizeof buf);
             if (k > 0) into.append(buf, static_cast<size_t>(k));
-            else if (k == 0 || (errno != EINTR && errno != EAGAIN)) { close(fd); fd = -1; }
+            else if (k == 0 || (errno != EINTR && errno != EAGAIN)) {
+                if (fd == master) note_terminal(master, r);
+                close(fd);
+                fd = -1;
+            }
         };
         drain(idx_err, err_fd, r.err);
         drain(idx_out, out_fd, r.out);
@@ -181,6 +247,14 @@ RunResult run_zemu(const RunSpec& job) {
                 if (write(master, &c, 1) != 1) break;
             }
         }
+        if (job.signal && !r.signalled && pid > 0) {
+            if (signal_at < 0 && r.err.find(job.signal_after) != std::string::npos)
+                signal_at = now_ms() + job.signal_delay_ms;
+            if (signal_at >= 0 && now_ms() >= signal_at) {
+                kill(pid, job.signal);
+                r.signalled = true;
+            }
+        }
         // With a terminal, the child's end is only seen through its exit.
         if (master >= 0 && err_fd < 0 && out_fd < 0) {
             int st;
@@ -192,6 +266,7 @@ RunResult run_zemu(const RunSpec& job) {
                     if (k <= 0) break;
                     tty.append(buf, static_cast<size_t>(k));
                 }
+                note_terminal(master, r);
                 close(master);
                 master = -1;
                 r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);

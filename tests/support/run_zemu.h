@@ -21,15 +21,31 @@ struct RunSpec {
     Out out = Out::PTY;
     std::string out_file;               // Out::FILE: a path
     std::vector<std::string> answers;
-    std::string typed;                  // typed on the terminal at the start (In::PTY)
+    std::string typed;                  // typed on the terminal at the start
+    std::vector<int> closed;            // standard descriptors the child starts without
     bool controlling_tty = true;        // false: the terminal is not the child's controlling one
     int timeout_ms = 20000;
+    // Fault injection: the child's file systems cannot make unnamed files
+    // (O_TMPFILE fails as where a file system lacks it).
+    bool without_unnamed_files = false;
+    // Resource limits of the child (RLIMIT_FSIZE caps every file it
+    // writes, as a full disk; RLIMIT_NOFILE its descriptors), set after
+    // the terminal and pipes are in place.
+    std::vector<std::pair<int, unsigned long>> limits;
+    // A signal sent to the child once standard error holds signal_after
+    // (at once when it is empty) and signal_delay_ms more have passed.
+    int signal = 0;
+    std::string signal_after;
+    std::vector<int> ignored;           // signals the child starts with ignored (as under nohup)
+    int signal_delay_ms = 0;
 };
 
 struct RunResult {
     int status = -1;   // exit status, or 128 + signal
     std::string out;   // standard output (Out::PIPE), or what the terminal showed
     std::string err;   // standard error
+    bool signalled = false;     // the signal of RunSpec::signal was sent
+    bool terminal_cooked = false;  // with a terminal: it had echo and line mode when the run ended
 };
 
 RunResult run_zemu(const RunSpec& job);

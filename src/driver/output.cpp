@@ -1,0 +1,121 @@
+#include "driver/output.h"
+
+#include <cstring>
+
+#include "driver/failure.h"
+#include "driver/paths.h"
+#include "platform/files.h"
+#include "platform/signals.h"
+#include "platform/stream.h"
+#include "shared/streams.h"
+
+namespace zemu {
+
+namespace {
+
+// The longest name of one directory entry the system takes.
+constexpr size_t ENTRY_MAX = 255;
+// The suffix of the new file's name beside the output; its X's become a
+// fresh value for each try.
+constexpr char TEMP_SUFFIX[] = ".XXXXXX";
+
+OsPath target;    // the file the output's name stands for: the end of its chain of links
+OsPath temp;      // the new file's name beside the target; empty while it has none
+bool in_place;    // the target is no regular file and is written where it is
+
+// The new file's name, its X's still to be filled: the target's with the
+// suffix, its last part cut where the suffix would make it longer than a
+// directory entry may be. False when it does not fit.
+bool temp_pattern(OsPath& out) {
+    const char* slash = std::strrchr(target, '/');
+    size_t base = slash ? static_cast<size_t>(slash - target) + 1 : 0;
+    size_t len = std::strlen(target);
+    if (len - base + sizeof TEMP_SUFFIX - 1 > ENTRY_MAX) len = base + ENTRY_MAX - (sizeof TEMP_SUFFIX - 1);
+    if (len + sizeof TEMP_SUFFIX > sizeof out) return false;
+    std::memcpy(out, target, len);
+    std::memcpy(out + len, TEMP_SUFFIX, sizeof TEMP_SUFFIX);
+    return true;
+}
+
+// Unnamed where the file system can make it so, else under a fresh name.
+// A file that replaces another is made for its owner alone and then given
+// the old one's owner and bits; a new one gets the usual bits less the
+// umask.
+int create_beside_target(bool replacing) {
+    OsPath dir, name;
+    unsigned mode = replacing ? 0600 : 0666;
+    platform::hold_exit_signals();
+    int fd = platform::create_unnamed(dir_part(target, dir), mode);
+    if (fd < 0 && temp_pattern(name)) {
+        fd = platform::create_exclusive_fresh(name, mode);
+        if (fd >= 0) {
+            std::strcpy(temp, name);
+            note_job_file(SLOT_OUTPUT, temp);
+        }
+    }
+    platform::release_exit_signals();
+    if (fd >= 0 && replacing) platform::take_owner_and_mode(fd, target);
+    return fd;
+}
+
+}  // namespace
+
+bool begin_output(const char* name) {
+    OsPath os, pattern;
+    in_place = false;
+    temp[0] = '\0';
+    // The new file's name must fit, so that a name too long for it fails
+    // here, where the output is created, and not once it is written.
+    if (!*os_path(name, os) || !platform::link_end(os, target, sizeof target) || !temp_pattern(pattern))
+        return false;
+    int fd = -1;
+    switch (platform::file_kind(target)) {
+    case platform::FileKind::MISSING:
+        fd = create_beside_target(false);
+        break;
+    case platform::FileKind::REGULAR:
+        // A file that may not be written is not replaced behind its back.
+        if (platform::file_writable(target)) fd = create_beside_target(true);
+        break;
+    case platform::FileKind::OTHER:
+        in_place = true;
+        fd = platform::open_in_place(os);
+        break;
+    default:
+        break;
+    }
+    if (fd < 0) return false;
+    platform::attach(output_stream, fd, platform::StreamMode::APPEND, name);
+    return true;
+}
+
+void commit_output(const char* name) {
+    if (in_place) {
+        platform::close(output_stream);
+        return;
+    }
+    platform::flush(output_stream);
+    if (!temp[0]) {
+        // An unnamed file can only be named while it is open.
+        OsPath pattern;
+        platform::hold_exit_signals();
+        bool named = temp_pattern(pattern) && platform::give_fresh_name(output_stream.fd, pattern);
+        if (named) {
+            std::strcpy(temp, pattern);
+            note_job_file(SLOT_OUTPUT, temp);
+        }
+        platform::release_exit_signals();
+        if (!named) platform::io_failure("write", name);
+    }
+    platform::close(output_stream);
+    platform::hold_exit_signals();
+    bool replaced = platform::replace_name(temp, target);
+    if (replaced) {
+        note_job_file(SLOT_OUTPUT, nullptr);
+        temp[0] = '\0';
+    }
+    platform::release_exit_signals();
+    if (!replaced) platform::io_failure("write", name);
+}
+
+}  // namespace zemu

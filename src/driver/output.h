@@ -1,0 +1,22 @@
+#pragma once
+
+namespace zemu {
+
+// A named output is written to a new file beside it and put in its place
+// only when complete and closed, so that until then the old file, if any,
+// is untouched, and a failure or an interruption leaves it as it was. An
+// output that is a symbolic link keeps the link, and its target is
+// replaced; the new file takes the old one's permission bits (and its
+// owner and group, where the system lets this process). An output
+// that is no regular file (a FIFO, a device) is written where it is.
+
+// Opens the output stream for the output of that name (as the user writes
+// it); false when it cannot be created there (a directory, a folder that
+// takes no file, a file that may not be written).
+bool begin_output(const char* name);
+
+// Closes the output stream and puts the new file in the output's place.
+// A failure ends the run with the new file removed.
+void commit_output(const char* name);
+
+}  // namespace zemu
