@@ -220,8 +220,8 @@ def compare(task):
 
 
 def has_output_codes(zemu):
-    r = subprocess.run([zemu, "/K8"], input=b"<P>x", capture_output=True)
-    return r.returncode == 0 and r.stdout.startswith(b"x")
+    r = subprocess.run([zemu, "/Is", "/K8"], input=b"\x82\xa0", capture_output=True)
+    return r.returncode == 0 and b"\xe3\x81\x82" in r.stdout
 
 
 def main():
