@@ -212,18 +212,22 @@ void copy_plain_run() {
     platform::skip_run(work_file1, k);
 }
 
+// Where the text loop may take over after a blank or a plain byte.
+inline bool text_in_runs() { return !options.force_wrap && !rs.in_pre; }
+
 inline bool is_blank(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Room the text loop asks of work file 2's buffer before it copies a run.
 constexpr uint32_t TEXT_ROOM = 64;
 
-// Text outside preformatted blocks, without the forced wrap: plain bytes go
-// straight to work file 2 and every blank (space, TAB, CR, LF) is one
-// collapsible space. Runs and the blanks between them are taken here, up
-// to a byte the scanner itself must see (a tag, an entity, 0x1A) or the
-// end of the input buffer; a run is copied straight from one buffer into
-// the other.
-void copy_text() {
+// The loop that reads most of a document. Outside preformatted blocks and
+// without the forced wrap, a plain byte goes straight to work file 2 and
+// every blank (space, TAB, CR, LF) is one collapsible space, so text runs,
+// the blanks between them, tags and entities are all taken here, without
+// the round through render_html's switch: until a tag opens preformatted
+// text or closes the document's gate, a 0x1A, or the end of the input
+// buffer. A run is copied straight from one buffer into the other.
+void scan_text() {
     for (;;) {
         uint32_t n, room;
         const uint8_t* run = platform::read_run(work_file1, n);
@@ -234,7 +238,18 @@ void copy_text() {
             put_space();
             continue;
         }
-        if (c == '<' || c == '&' || c == 0x1A) return;
+        if (c == '<') {
+            platform::skip_run(work_file1, 1);
+            if (!capture_short_tag()) capture_tag();
+            if (!rs.doc_gate || !text_in_runs()) return;
+            continue;
+        }
+        if (c == '&') {
+            platform::skip_run(work_file1, 1);
+            read_entity();
+            continue;
+        }
+        if (c == 0x1A) return;
         uint8_t* out = platform::write_run(work_file2, TEXT_ROOM, room);
         out[0] = c;
         uint32_t k = 1 + copy_text_bytes(run + 1, n - 1, out + 1, room - 1);
@@ -242,9 +257,6 @@ void copy_text() {
         platform::skip_run(work_file1, k);
     }
 }
-
-// Where the text loop may take over after a blank or a plain byte.
-inline bool text_in_runs() { return !options.force_wrap && !rs.in_pre; }
 
 }  // namespace
 
@@ -264,7 +276,7 @@ void render_html() {
         case ' ':
             if (!rs.doc_gate) break;
             put_space();
-            if (text_in_runs()) copy_text();
+            if (text_in_runs()) scan_text();
             break;
         case '\t':
             if (!rs.doc_gate) break;
@@ -273,13 +285,13 @@ void render_html() {
                 break;
             }
             put_space();
-            if (text_in_runs()) copy_text();
+            if (text_in_runs()) scan_text();
             break;
         case '\n':
             if (!rs.doc_gate) break;
             if (!rs.in_pre) {
                 put_space();
-                if (text_in_runs()) copy_text();
+                if (text_in_runs()) scan_text();
             } else if (platform::tell(work_file1) != rs.cr_pos + 1) {
                 line_break();
             }
@@ -288,7 +300,7 @@ void render_html() {
             if (!rs.doc_gate) break;
             if (!rs.in_pre) {
                 put_space();
-                if (text_in_runs()) copy_text();
+                if (text_in_runs()) scan_text();
             } else {
                 rs.cr_pos = platform::tell(work_file1);
                 line_break();
@@ -305,7 +317,7 @@ void render_html() {
             }
             write_raw(static_cast<uint8_t>(c));
             if (rs.in_pre) copy_plain_run();
-            else copy_text();
+            else scan_text();
             break;
         }
     }
