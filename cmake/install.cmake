@@ -85,9 +85,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert Japanese HTML pages to plain text
 set(CPACK_PACKAGE_DESCRIPTION
 "zemu turns HTML documents in JIS, Shift_JIS, EUC-JP, UTF-16 or UTF-8 into
 plain text in Shift_JIS, EUC-JP, ISO-2022-JP or UTF-8, for a text screen,
-an editor or a printer. It finds the input's code by itself. It keeps headings, paragraphs, lists, centred and right-aligned
-blocks, rules, tables, the page title, image texts and link targets, and
-works on files or as a filter.")
+an editor or a printer. It finds the input's code by itself, and keeps
+headings, paragraphs, lists, centred and right-aligned blocks, rules,
+tables, the page title, image texts and link targets. It works on files
+or as a filter.")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
