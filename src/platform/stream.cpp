@@ -108,11 +108,7 @@ uint32_t read_bytes(Stream& s, void* out, uint32_t n) {
     return got;
 }
 
-void seek(Stream& s, FilePos pos) {
-    if (pos >= s.base && pos <= s.base + s.len) {
-        s.cur = static_cast<uint32_t>(pos - s.base);
-        return;
-    }
+void seek_outside(Stream& s, FilePos pos) {
     flush(s);
     s.base = pos < 0 ? 0 : pos;
     s.len = s.cur = 0;
