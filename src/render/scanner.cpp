@@ -151,23 +151,27 @@ bool capture_short_tag() {
     __m128i head = _mm_or_si128(text, _mm_and_si128(_mm_cmpeq_epi8(end, index), _mm_set1_epi8(' ')));
     // The empty-element "/" right after the name (<br/>) stands for a blank:
     // letters and digits are the name, the blank at k ends it at the latest.
+    // Most tags have no "/" past their first byte, and need no test.
     const __m128i zero = _mm_setzero_si128();
-    __m128i lower = _mm_or_si128(head, _mm_set1_epi8(0x20));
-    __m128i letter = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(lower, _mm_set1_epi8('a')), _mm_set1_epi8(25)), zero);
-    __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(head, _mm_set1_epi8('0')), _mm_set1_epi8(9)), zero);
-    unsigned name = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, digit)));
-    unsigned after_name = static_cast<unsigned>(__builtin_ctz(~name));
-    if (after_name > 0) {
-        __m128i slash = _mm_and_si128(_mm_cmpeq_epi8(head, _mm_set1_epi8('/')),
-                                      _mm_cmpeq_epi8(index, _mm_set1_epi8(static_cast<char>(after_name))));
-        head = _mm_xor_si128(head, _mm_and_si128(slash, _mm_set1_epi8('/' ^ ' ')));
+    __m128i slashes = _mm_cmpeq_epi8(head, _mm_set1_epi8('/'));
+    if ((_mm_movemask_epi8(slashes) & ~1) != 0) {
+        __m128i lower = _mm_or_si128(head, _mm_set1_epi8(0x20));
+        __m128i letter = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(lower, _mm_set1_epi8('a')), _mm_set1_epi8(25)), zero);
+        __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(head, _mm_set1_epi8('0')), _mm_set1_epi8(9)), zero);
+        unsigned name = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, digit)));
+        unsigned after_name = static_cast<unsigned>(__builtin_ctz(~name));
+        if (after_name > 0) {
+            __m128i slash = _mm_and_si128(slashes, _mm_cmpeq_epi8(index, _mm_set1_epi8(static_cast<char>(after_name))));
+            head = _mm_xor_si128(head, _mm_and_si128(slash, _mm_set1_epi8('/' ^ ' ')));
+        }
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rs.tag_buf.data()), head);
     platform::skip_run(work_file1, k + 1);
     __m128i upper = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(head, _mm_set1_epi8('A')), _mm_set1_epi8(25)), zero);
     uint64_t folded[2];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(folded), _mm_or_si128(head, _mm_and_si128(upper, _mm_set1_epi8(0x20))));
-    handle_tag_head(rs.tag_buf.data(), folded[0], folded[1]);
+    int name = __builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_set1_epi8(' ')))));
+    handle_tag_head(rs.tag_buf.data(), folded[0], folded[1], name);
     return true;
 }
 #else
