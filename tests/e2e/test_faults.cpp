@@ -204,6 +204,37 @@ TEST_F(Faults, InputThatCannotBeRead) {
     }
 }
 
+// Standard input that is a pipe and cannot be read (its writing end):
+// detection or pass 1 meets the failure, which is reported as such.
+TEST_F(Faults, PipeThatCannotBeRead) {
+    for (const char* code_switch : {"/Ia", "/Is", "/I8"}) {
+        int p[2];
+        ASSERT_EQ(pipe(p), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (chdir(dir.path.c_str()) != 0) _exit(126);
+            int err = open("err.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int out = open("/dev/null", O_WRONLY);
+            dup2(p[1], 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            char* argv[] = {const_cast<char*>(ZEMU_BINARY), const_cast<char*>(code_switch), nullptr};
+            char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+            execve(argv[0], argv, envp);
+            _exit(127);
+        }
+        close(p[0]);
+        close(p[1]);
+        int st = 0;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << code_switch;
+        std::string err = read_file(dir.file("err.log"));
+        EXPECT_NE(err.find("error : read error -> stdin\n"), std::string::npos) << code_switch << ": " << err;
+        expect_names({"err.log"});
+    }
+}
+
 TEST_F(Faults, InputWithoutReadPermission) {
     if (running_as_root()) GTEST_SKIP() << "root reads files whatever their mode";
     write_file(dir.file("locked.htm"), page());
