@@ -49,6 +49,7 @@ bool may_overwrite() {
 // stays in the stream's buffer for pass 1.
 void convert_stdin() {
     bool file = platform::repositionable(0);
+    if (!file) platform::widen_pipe(0);
     platform::attach(input_stream, 0, file ? platform::StreamMode::RANDOM : platform::StreamMode::SEQUENTIAL, "stdin");
     platform::attach(output_stream, 1, platform::StreamMode::APPEND, "stdout");
     convert_file(nullptr, nullptr);

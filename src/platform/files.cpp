@@ -178,4 +178,12 @@ bool repositionable(int fd) {
     return lseek(fd, 0, SEEK_CUR) >= 0;
 }
 
+void widen_pipe(int fd) {
+    // The default limit of /proc/sys/fs/pipe-max-size; a pipe already as
+    // wide, or a system that refuses, keeps what it has.
+    constexpr int PIPE_WIDTH = 1 << 20;
+    int width = fcntl(fd, F_GETPIPE_SZ);
+    if (width >= 0 && width < PIPE_WIDTH) width = fcntl(fd, F_SETPIPE_SZ, PIPE_WIDTH);
+}
+
 }  // namespace zemu::platform

@@ -88,6 +88,12 @@ bool file_writable(const char* path);
 // pipe or a terminal cannot).
 bool repositionable(int fd);
 
+// A pipe's buffer is made as large as the system lets any user make it,
+// so that its writer keeps a stream buffer's worth and more ahead of the
+// reader, and each read takes a whole buffer; anything else is left as it
+// is.
+void widen_pipe(int fd);
+
 // Ends the run after a failed read, write or close of the named file.
 // The program supplies it (the conversion job knows what a failure leaves
 // and what it removes); this layer only calls it and never returns.
