@@ -109,14 +109,19 @@ void commit_output(const char* name) {
         return;
     }
     platform::flush(output_stream);
+    platform::hold_exit_signals();
     if (name_new_output()) {
+        // An unnamed file can only be named while it is open: should the
+        // close then fail, the name goes with it.
+        note_job_file(SLOT_OUTPUT, target);
         platform::close(output_stream);
+        note_job_file(SLOT_OUTPUT, nullptr);
+        platform::release_exit_signals();
         return;
     }
-    // The new file goes under a fresh name beside the target (an unnamed
-    // one can only be named while it is open), is closed, and then takes
-    // the target's place; the fresh name is recorded while it exists.
-    platform::hold_exit_signals();
+    // The new file goes under a fresh name beside the target, is closed,
+    // and then takes the target's place; the fresh name is recorded while
+    // it exists.
     OsPath pattern;
     if (!temp[0] && temp_pattern(pattern) && platform::give_fresh_name(output_stream.fd, pattern)) {
         std::strcpy(temp, pattern);
