@@ -81,13 +81,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "zemu maintainers")
 set(CPACK_PACKAGE_CONTACT "${zemu_maintainer}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${zemu_maintainer}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert Japanese HTML pages to Shift_JIS plain text")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert Japanese HTML pages to plain text")
 set(CPACK_PACKAGE_DESCRIPTION
 "zemu turns HTML documents in JIS, Shift_JIS, EUC-JP, UTF-16 or UTF-8 into
-Shift_JIS text with CR LF line ends, for a text screen, an editor or a
-printer. It keeps headings, paragraphs, lists, centred and right-aligned
-blocks, rules, tables, the page title, image texts and link targets, and
-works on files or as a filter.")
+plain text in Shift_JIS, EUC-JP, ISO-2022-JP or UTF-8, for a text screen,
+an editor or a printer. It finds the input's code by itself, and keeps
+headings, paragraphs, lists, centred and right-aligned blocks, rules,
+tables, the page title, image texts and link targets. It works on files
+or as a filter.")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

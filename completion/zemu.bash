@@ -20,14 +20,17 @@ _zemu_values() {
 # The last switch of an argument of switches: its letters, then its values.
 _zemu_switch() {
     local cur=$1 last=${1##*/} v
-    local head=${cur%"$last"}
+    local head=${cur%"$last"} value=${last:1:1}
+    value=${value,,}
     if [[ -z $last ]]; then
         for v in S M T L E F U C Q G D A I O H K N; do COMPREPLY+=("$head$v"); done
     elif [[ ${#last} -eq 1 ]]; then
         for v in $(_zemu_values "$last"); do COMPREPLY+=("$cur$v"); done
         # /H is whole as it stands; /C takes a number, typed by hand.
         [[ $last == [Hh] ]] && COMPREPLY=("$cur")
-    elif [[ ${#last} -eq 2 && -n $(_zemu_values "${last:0:1}") ]]; then
+    elif [[ ${#last} -eq 2 && " $(_zemu_values "${last:0:1}") " == *" $value "* ]]; then
+        # A letter and one of its values: the switch is whole. Any other
+        # second character (as in /et) leaves the word to the paths.
         COMPREPLY=("$cur")
     fi
 }

@@ -25,8 +25,10 @@ RANGES = [
     ("latin1_table", 0x0000, 0x00FF, 218),
     ("greek_cyrillic_table", 0x0390, 0x0457, 114),
     ("symbols_table", 0x2010, 0x266F, 152),
-    ("kana_table", 0x3000, 0x33CF, 237),
-    ("ideograph_table", 0x4E00, 0x9FA7, 6682),
+    # The kana, the Japanese punctuation and the ideographs in one table,
+    # so that a character of Japanese text costs one range test; code page
+    # 932 has nothing between U+33D0 and U+4DFF.
+    ("kana_ideograph_table", 0x3000, 0x9FA7, 237 + 6682),
     ("user_defined_table", 0xE000, 0xE757, 1880),
     ("compatibility_table", 0xF8F0, 0xFA2F, 38),
     ("fullwidth_table", 0xFF00, 0xFFFF, 163),
@@ -363,7 +365,7 @@ def main():
         count = sum(1 for v in values if v)
         assert count == nonzero, "%s: %d non-zero entries" % (name, count)
         total += len(values)
-    assert total == 26424, total
+    assert total == 33128, total
     # Every code point with a code lies in one of the ranges.
     for cp in mapping:
         assert any(first <= cp <= last for _, first, last, _ in RANGES), "U+%04X" % cp

@@ -11,8 +11,7 @@ namespace zemu::codes {
 extern const std::array<uint16_t, 0x0100> latin1_table;           // U+0000-U+00FF
 extern const std::array<uint16_t, 0x00C8> greek_cyrillic_table;   // U+0390-U+0457
 extern const std::array<uint16_t, 0x0660> symbols_table;          // U+2010-U+266F
-extern const std::array<uint16_t, 0x03D0> kana_table;             // U+3000-U+33CF
-extern const std::array<uint16_t, 0x51A8> ideograph_table;        // U+4E00-U+9FA7
+extern const std::array<uint16_t, 0x6FA8> kana_ideograph_table;   // U+3000-U+9FA7, nothing in U+33D0-U+4DFF
 extern const std::array<uint16_t, 0x0758> user_defined_table;     // U+E000-U+E757
 extern const std::array<uint16_t, 0x0140> compatibility_table;    // U+F8F0-U+FA2F
 extern const std::array<uint16_t, 0x0100> fullwidth_table;        // U+FF00-U+FFFF

@@ -1,5 +1,6 @@
 #include "codes/pass1.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -200,37 +201,71 @@ void decode_jis(Stream& input, Stream& work1) {
 }
 
 #if ZEMU_SSE2
-// Bytes below 0x80 pass as they are; bytes from 0x80 up, up to an SS2, are
-// pairs, converted eight at a time by the same arithmetic as jis_to_sjis
-// in 16-bit lanes (first byte in the low half of a lane). Each round looks
-// at sixteen bytes and takes the leading ones of a kind: all of them, or
-// the ASCII before the first high byte, or the whole pairs before the
-// first ASCII byte or SS2. A round stores sixteen bytes but advances only
-// over what it took; the rest is written again by what follows.
+// The pairs of a block converted eight at a time by the same arithmetic as
+// jis_to_sjis, in 16-bit lanes: a pair's first byte in the low half of its
+// lane, and so its Shift_JIS first byte.
+inline __m128i euc_pairs_to_sjis(__m128i v) {
+    const __m128i low7 = _mm_set1_epi16(0x7F);
+    __m128i j1 = _mm_and_si128(v, low7);
+    __m128i j2 = _mm_and_si128(_mm_srli_epi16(v, 8), low7);
+    __m128i s1 = _mm_add_epi16(_mm_srai_epi16(_mm_sub_epi16(j1, _mm_set1_epi16(0x21)), 1), _mm_set1_epi16(0x81));
+    s1 = _mm_add_epi16(s1, _mm_and_si128(_mm_cmpgt_epi16(s1, _mm_set1_epi16(0x9F)), _mm_set1_epi16(0x40)));
+    __m128i odd = _mm_cmpeq_epi16(_mm_and_si128(j1, _mm_set1_epi16(1)), _mm_set1_epi16(1));
+    __m128i s2 = _mm_add_epi16(j2, _mm_sub_epi16(_mm_set1_epi16(0x7D), _mm_and_si128(odd, _mm_set1_epi16(0x5E))));
+    s2 = _mm_sub_epi16(s2, _mm_cmpgt_epi16(s2, _mm_set1_epi16(0x7E)));
+    return _mm_or_si128(_mm_and_si128(s1, _mm_set1_epi16(0xFF)), _mm_slli_epi16(s2, 8));
+}
+
+// Sixteen bits, one per byte of a block, as a mask of whole bytes.
+inline __m128i bytes_of_bits(unsigned bits) {
+    __m128i b = _mm_cvtsi32_si128(static_cast<int>(bits));
+    b = _mm_unpacklo_epi8(b, b);
+    b = _mm_unpacklo_epi16(b, b);
+    b = _mm_shuffle_epi32(b, 0x50);  // bytes 0-7 see the low eight bits, 8-15 the high eight
+    const __m128i bit = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    return _mm_cmpeq_epi8(_mm_and_si128(b, bit), bit);
+}
+
+// Bytes below 0x80 pass as they are; a byte from 0x80 up opens a pair, and
+// in text every pair is two such bytes. A block of sixteen is converted
+// whole when that holds throughout it and no pair opens with SS2: a run of
+// high bytes is then pairs from its start, so a run that starts at an odd
+// offset has its pairs in the lanes of the block shifted by one byte. Both
+// alignments are converted and each byte takes its own; a pair that opens
+// in the last byte waits for the next block. A block of any other shape
+// is taken by rounds of one kind: the ASCII before the first high byte, or
+// the whole pairs before the first ASCII byte or SS2. Blocks and rounds
+// store sixteen bytes but advance only over what they took; the rest is
+// written again by what follows.
 struct EucBulk {
     static constexpr bool present = true;
     void operator()(const uint8_t*& p, const uint8_t* p_end, uint8_t*& o, const uint8_t* o_end) const {
-        const __m128i low7 = _mm_set1_epi16(0x7F);
-        while (p_end - p >= 16 && o_end - o >= 16) {
+        const __m128i ss2_byte = _mm_set1_epi8(static_cast<char>(SS2));
+        while (p_end - p >= 17 && o_end - o >= 16) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-            unsigned taken;
-            if ((high & 1) == 0) {
+            unsigned ss2 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, ss2_byte)));
+            // Run starts at odd offsets; adding them carries through their
+            // runs, which so drop out of `high`.
+            unsigned odd_starts = high & ~(high << 1) & 0xAAAAu;
+            unsigned odd_runs = high & ~(high + odd_starts);
+            unsigned leads = (odd_runs & 0xAAAAu) | (high & ~odd_runs & 0x5555u);
+            unsigned taken = leads & 0x8000u ? 15 : 16;
+            unsigned in_block = (1u << taken) - 1;
+            if (((leads << 1 ^ (high & ~leads)) & in_block) == 0 && (leads & ss2) == 0) {
+                __m128i even = euc_pairs_to_sjis(v);
+                __m128i odd = _mm_slli_si128(euc_pairs_to_sjis(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1))), 1);
+                __m128i use_odd = bytes_of_bits(odd_runs);
+                __m128i pairs = _mm_or_si128(_mm_and_si128(use_odd, odd), _mm_andnot_si128(use_odd, even));
+                __m128i ascii = _mm_cmpgt_epi8(v, _mm_set1_epi8(-1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_or_si128(_mm_and_si128(ascii, v), _mm_andnot_si128(ascii, pairs)));
+            } else if ((high & 1) == 0) {  // a block that failed has a high byte
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
-                taken = high ? static_cast<unsigned>(__builtin_ctz(high)) : 16;
+                taken = static_cast<unsigned>(__builtin_ctz(high));
             } else {
-                unsigned ss2 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(SS2)))));
                 taken = static_cast<unsigned>(__builtin_ctz(~high | ss2 | 0x10000u)) & ~1u;
                 if (taken == 0) return;
-                __m128i j1 = _mm_and_si128(v, low7);
-                __m128i j2 = _mm_and_si128(_mm_srli_epi16(v, 8), low7);
-                __m128i s1 = _mm_add_epi16(_mm_srai_epi16(_mm_sub_epi16(j1, _mm_set1_epi16(0x21)), 1), _mm_set1_epi16(0x81));
-                s1 = _mm_add_epi16(s1, _mm_and_si128(_mm_cmpgt_epi16(s1, _mm_set1_epi16(0x9F)), _mm_set1_epi16(0x40)));
-                __m128i odd = _mm_cmpeq_epi16(_mm_and_si128(j1, _mm_set1_epi16(1)), _mm_set1_epi16(1));
-                __m128i s2 = _mm_add_epi16(j2, _mm_sub_epi16(_mm_set1_epi16(0x7D), _mm_and_si128(odd, _mm_set1_epi16(0x5E))));
-                s2 = _mm_sub_epi16(s2, _mm_cmpgt_epi16(s2, _mm_set1_epi16(0x7E)));
-                __m128i pairs = _mm_or_si128(_mm_and_si128(s1, _mm_set1_epi16(0xFF)), _mm_slli_epi16(s2, 8));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), pairs);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), euc_pairs_to_sjis(v));
             }
             p += taken;
             o += taken;
@@ -327,55 +362,100 @@ constexpr std::array<Utf8Lead, 256> UTF8_LEADS = [] {
 }();
 
 // The forms most text is made of are taken in bulk: runs of U+0001-U+007F,
-// which are their own code (sixteen bytes at a time where the processor
-// allows: a round stores sixteen but advances only over the leading ones
-// of that kind), and two- and three-byte forms whose every byte fits the
-// table without a special range (leads 0xC2-0xDF, 0xE1-0xEC, 0xEE and
-// 0xEF). Anything else, and a character the tables lack, is left to the
-// step, as is the last stretch of a buffer.
+// which are their own code, and two- and three-byte forms whose every byte
+// fits the table without a special range (leads 0xC2-0xDF and 0xE1-0xEF).
+// The lead 0xED is taken too, though its second byte has a range of its
+// own: past that range lie the surrogates, which no table covers, so they
+// reach the step all the same. Anything else, and a character the tables
+// lack, is left to the step, as is the last stretch of a buffer.
+//
+// Japanese text mixes the two kinds every few characters, so each round
+// takes what stands at the position: an ASCII run (sixteen bytes at a time
+// where the processor allows: a round stores sixteen but advances only
+// over the leading ones of that kind) or one character, whose one or two
+// bytes are stored at once and counted by what the table gave.
+
+// Both bytes are 0x80-0xBF.
+inline bool both_trailing(uint32_t b2, uint32_t b3) { return ((b2 ^ 0x80) | (b3 ^ 0x80)) < 0x40; }
+
+// Eight bytes as one number, the first in the lowest bits.
+inline uint64_t load_le64(const uint8_t* p) {
+    uint64_t w = 0;
+    for (int i = 7; i >= 0; --i) w = (w << 8) | p[i];
+    return w;
+}
+
+// Runs of three-byte forms are the commonest shape of Japanese text, so
+// two of them are taken at once from eight bytes when both are leads
+// 0xE1-0xEF each followed by two trailing bytes and both have a character
+// in the tables. Needs eight bytes at p and four of room at o.
+inline bool put_two_three_byte_forms(const uint8_t*& p, uint8_t*& o) {
+    uint64_t w = load_le64(p);
+    if ((w & 0xC0C0F0C0C0F0ull) != 0x8080E08080E0ull || (w & 0x0F) == 0 || (w & 0x0F000000) == 0) return false;
+    uint32_t cp1 = static_cast<uint32_t>(((w & 0x0F) << 12) | ((w >> 2) & 0xFC0) | ((w >> 16) & 0x3F));
+    uint32_t cp2 = static_cast<uint32_t>(((w >> 12) & 0xF000) | ((w >> 26) & 0xFC0) | ((w >> 40) & 0x3F));
+    SjisValue v1 = unicode_to_sjis(cp1), v2 = unicode_to_sjis(cp2);
+    if (v1 == 0 || v2 == 0) return false;
+    o[0] = static_cast<uint8_t>(v1);
+    o[1] = static_cast<uint8_t>(v1 >> 8);
+    o += v1 >> 8 ? 2 : 1;
+    o[0] = static_cast<uint8_t>(v2);
+    o[1] = static_cast<uint8_t>(v2 >> 8);
+    o += v2 >> 8 ? 2 : 1;
+    p += 6;
+    return true;
+}
+
 struct Utf8Bulk {
     static constexpr bool present = true;
     void operator()(const uint8_t*& p, const uint8_t* p_end, uint8_t*& o, const uint8_t* o_end) const {
-        for (;;) {
-            const uint8_t* start = p;
+        // A character never writes more bytes than it reads (one for one,
+        // at most two for two or three), so while p has moved less than
+        // `steps` from where it started, at least four input bytes and two
+        // bytes of room are left; and sixteen of each below `wide_steps`.
+        const uint8_t* const p0 = p;
+        const uint8_t* const o0 = o;
+        const ptrdiff_t steps = std::min(p_end - p0 - 3, o_end - o0 - 1);
+        [[maybe_unused]] const ptrdiff_t wide_steps = std::min(p_end - p0 - 15, o_end - o0 - 15);
+        const ptrdiff_t pair_steps = std::min(p_end - p0 - 7, o_end - o0 - 3);  // eight bytes in, four of room
+        while (p - p0 < steps) {
+            uint32_t b1 = p[0];
+            if (b1 - 1 < 0x7F) {
 #if ZEMU_SSE2
-            while (p_end - p >= 16 && o_end - o >= 16) {
-                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
-                unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(v)) |
-                                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
-                unsigned taken = stop ? static_cast<unsigned>(__builtin_ctz(stop)) : 16;
-                p += taken;
-                o += taken;
-                if (stop) break;
-            }
-#endif
-            while (p_end - p >= 3 && o_end - o >= 2) {
-                uint32_t b1 = p[0], b2 = p[1], b3 = p[2];
-                uint32_t cp;
-                int len;
-                if (b1 - 1 < 0x7F) {
-                    *o++ = static_cast<uint8_t>(b1);
-                    ++p;
+                if (p - p0 < wide_steps) {
+                    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+                    unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(v)) |
+                                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+                    unsigned taken = stop ? static_cast<unsigned>(__builtin_ctz(stop)) : 16;
+                    p += taken;
+                    o += taken;
                     continue;
                 }
-                if ((b2 & 0xC0) != 0x80) break;
-                if (b1 - 0xC2 <= 0xDF - 0xC2) {
-                    cp = ((b1 & 0x1F) << 6) | (b2 & 0x3F);
-                    len = 2;
-                } else if (b1 - 0xE1 <= 0xEF - 0xE1 && b1 != 0xED && (b3 & 0xC0) == 0x80) {
-                    cp = ((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
-                    len = 3;
-                } else {
-                    break;
-                }
-                SjisValue v = unicode_to_sjis(cp);
-                if (v == 0) break;
-                *o++ = static_cast<uint8_t>(v);
-                if (v >> 8) *o++ = static_cast<uint8_t>(v >> 8);
-                p += len;
+#endif
+                *o++ = static_cast<uint8_t>(b1);
+                ++p;
+                continue;
             }
-            if (p == start) return;
+            if (p - p0 < pair_steps && put_two_three_byte_forms(p, o)) continue;
+            uint32_t b2 = p[1], b3 = p[2];
+            uint32_t cp;
+            int len;
+            if (b1 - 0xE1 <= 0xEF - 0xE1 && both_trailing(b2, b3)) {
+                cp = ((b1 & 0x0F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+                len = 3;
+            } else if (b1 - 0xC2 <= 0xDF - 0xC2 && (b2 & 0xC0) == 0x80) {
+                cp = ((b1 & 0x1F) << 6) | (b2 & 0x3F);
+                len = 2;
+            } else {
+                return;
+            }
+            SjisValue v = unicode_to_sjis(cp);
+            if (v == 0) return;
+            p += len;
+            o[0] = static_cast<uint8_t>(v);
+            o[1] = static_cast<uint8_t>(v >> 8);
+            o += v >> 8 ? 2 : 1;
         }
     }
 };

@@ -13,13 +13,13 @@ using SjisValue = uint16_t;
 // One range test per table and one read; the ranges do not overlap. A code
 // point no table covers has no character (0), like one its table leaves
 // empty; everything above U+FFFF is such a code point. Inline, because
-// pass 1 asks once per character of a Unicode document.
+// pass 1 asks once per character of a Unicode document. Japanese text is
+// made of kana, its punctuation and ideographs, which share the first table.
 inline SjisValue unicode_to_sjis(uint32_t cp) {
+    if (cp - 0x3000 <= 0x9FA7 - 0x3000) return kana_ideograph_table[cp - 0x3000];
     if (cp <= 0x00FF) return latin1_table[cp];
     if (cp >= 0x0390 && cp <= 0x0457) return greek_cyrillic_table[cp - 0x0390];
     if (cp >= 0x2010 && cp <= 0x266F) return symbols_table[cp - 0x2010];
-    if (cp >= 0x3000 && cp <= 0x33CF) return kana_table[cp - 0x3000];
-    if (cp >= 0x4E00 && cp <= 0x9FA7) return ideograph_table[cp - 0x4E00];
     if (cp >= 0xE000 && cp <= 0xE757) return user_defined_table[cp - 0xE000];
     if (cp >= 0xF8F0 && cp <= 0xFA2F) return compatibility_table[cp - 0xF8F0];
     if (cp >= 0xFF00 && cp <= 0xFFFF) return fullwidth_table[cp - 0xFF00];

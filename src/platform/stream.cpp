@@ -121,11 +121,7 @@ uint32_t read_bytes(Stream& s, void* out, uint32_t n) {
     }
 }
 
-void seek(Stream& s, FilePos pos) {
-    if (pos >= s.base && pos <= s.base + s.len) {
-        s.cur = static_cast<uint32_t>(pos - s.base);
-        return;
-    }
+void seek_outside(Stream& s, FilePos pos) {
     // Bytes of a pipe that have left the buffer cannot be had again; the
     // passes only ever go back to what the buffer still holds.
     if (s.mode == StreamMode::SEQUENTIAL) io_failure("read", s.name);

@@ -92,7 +92,17 @@ inline void put_bytes(Stream& s, const void* data, uint32_t n) {
 // without reading them again (for a SEQUENTIAL input, the only way to read
 // them again). Returns how many were read (fewer only at the end).
 uint32_t read_bytes(Stream& s, void* out, uint32_t n);
-void seek(Stream& s, FilePos pos);
+void seek_outside(Stream& s, FilePos pos);
+
+// A position inside the buffer (the take-backs, the put-backs) is reached
+// without leaving the header.
+inline void seek(Stream& s, FilePos pos) {
+    if (pos >= s.base && pos <= s.base + s.len) {
+        s.cur = static_cast<uint32_t>(pos - s.base);
+        return;
+    }
+    seek_outside(s, pos);
+}
 inline void rewind(Stream& s) { seek(s, 0); }
 void seek_end(Stream& s);
 // Writes out what the buffer holds; a failed write ends the run.

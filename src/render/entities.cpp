@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "codes/best_fit.h"
 
@@ -224,11 +223,11 @@ int decode_entity(const char* name, ReferenceText& text) {
 // The three names the reader meets most are settled before the table: the
 // two signs as letters in parentheses, and the no-break space as a blank.
 bool resolve_reference(const char* name, ReferenceText& text) {
-    if (!std::strcmp(name, "copy") || !std::strcmp(name, "#169")) {
+    if (same_name(name, "copy") || same_name(name, "#169")) {
         put_text(text, "(C)");
-    } else if (!std::strcmp(name, "nbsp") || !std::strcmp(name, "#160")) {
+    } else if (same_name(name, "nbsp") || same_name(name, "#160")) {
         put_text(text, " ");
-    } else if (!std::strcmp(name, "reg") || !std::strcmp(name, "#174")) {
+    } else if (same_name(name, "reg") || same_name(name, "#174")) {
         put_text(text, "(R)");
     } else {
         return decode_entity(name, text) != 0;

@@ -8,6 +8,7 @@
 #include "render/entities.h"
 #include "render/tags.h"
 #include "render/writer.h"
+#include "shared/simd.h"
 #include "shared/sjis.h"
 
 namespace zemu::render {
@@ -124,6 +125,55 @@ void capture_tag() {
     handle_tag(tag);
 }
 
+#if ZEMU_SSE2
+// Most tags are short and end well inside the input buffer: such a tag, of
+// at most fourteen bytes before its ">", is taken from one load of sixteen.
+// Its text with the blank and the zero after it is stored at once, and the
+// same sixteen bytes, folded, reach the handler's pattern search without
+// being read back. Any other tag is left, unread, to capture_tag: one with
+// a CR, LF or 0xFF before its ">", and one that opens with "!" or "M",
+// which its first bytes may turn into a comment or a META tag to skip.
+bool capture_short_tag() {
+    uint32_t n;
+    const uint8_t* run = platform::read_run(work_file1, n);
+    if (n < 16) return false;
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run));
+    __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8(-1))));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (mask == 0) return false;
+    unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
+    uint8_t first = fold_case(run[0]);
+    if (k > 14 || run[k] != '>' || first == '!' || first == 'm') return false;
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i end = _mm_set1_epi8(static_cast<char>(k));
+    __m128i text = _mm_and_si128(_mm_cmpgt_epi8(end, index), v);
+    __m128i head = _mm_or_si128(text, _mm_and_si128(_mm_cmpeq_epi8(end, index), _mm_set1_epi8(' ')));
+    // The empty-element "/" right after the name (<br/>) stands for a blank:
+    // letters and digits are the name, the blank at k ends it at the latest.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lower = _mm_or_si128(head, _mm_set1_epi8(0x20));
+    __m128i letter = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(lower, _mm_set1_epi8('a')), _mm_set1_epi8(25)), zero);
+    __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(head, _mm_set1_epi8('0')), _mm_set1_epi8(9)), zero);
+    unsigned name = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, digit)));
+    unsigned after_name = static_cast<unsigned>(__builtin_ctz(~name));
+    if (after_name > 0) {
+        __m128i slash = _mm_and_si128(_mm_cmpeq_epi8(head, _mm_set1_epi8('/')),
+                                      _mm_cmpeq_epi8(index, _mm_set1_epi8(static_cast<char>(after_name))));
+        head = _mm_xor_si128(head, _mm_and_si128(slash, _mm_set1_epi8('/' ^ ' ')));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rs.tag_buf.data()), head);
+    platform::skip_run(work_file1, k + 1);
+    __m128i upper = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(head, _mm_set1_epi8('A')), _mm_set1_epi8(25)), zero);
+    uint64_t folded[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(folded), _mm_or_si128(head, _mm_and_si128(upper, _mm_set1_epi8(0x20))));
+    handle_tag_head(rs.tag_buf.data(), folded[0], folded[1]);
+    return true;
+}
+#else
+bool capture_short_tag() { return false; }
+#endif
+
 // After "&": up to 10 name bytes. "&" and "<" end the name and are read
 // again; ";" and a blank end it and are consumed. A name nobody resolves
 // is written as it stands, from its "&". The character goes out through
@@ -162,6 +212,40 @@ void copy_plain_run() {
     platform::skip_run(work_file1, k);
 }
 
+inline bool is_blank(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Room the text loop asks of work file 2's buffer before it copies a run.
+constexpr uint32_t TEXT_ROOM = 64;
+
+// Text outside preformatted blocks, without the forced wrap: plain bytes go
+// straight to work file 2 and every blank (space, TAB, CR, LF) is one
+// collapsible space. Runs and the blanks between them are taken here, up
+// to a byte the scanner itself must see (a tag, an entity, 0x1A) or the
+// end of the input buffer; a run is copied straight from one buffer into
+// the other.
+void copy_text() {
+    for (;;) {
+        uint32_t n, room;
+        const uint8_t* run = platform::read_run(work_file1, n);
+        if (n == 0) return;
+        uint8_t c = run[0];
+        if (is_blank(c)) {
+            platform::skip_run(work_file1, 1);
+            put_space();
+            continue;
+        }
+        if (c == '<' || c == '&' || c == 0x1A) return;
+        uint8_t* out = platform::write_run(work_file2, TEXT_ROOM, room);
+        out[0] = c;
+        uint32_t k = 1 + copy_text_bytes(run + 1, n - 1, out + 1, room - 1);
+        platform::commit_run(work_file2, k);
+        platform::skip_run(work_file1, k);
+    }
+}
+
+// Where the text loop may take over after a blank or a plain byte.
+inline bool text_in_runs() { return !options.force_wrap && !rs.in_pre; }
+
 }  // namespace
 
 void render_html() {
@@ -172,28 +256,39 @@ void render_html() {
         if (c < 0) break;
         switch (c) {
         case '<':
-            capture_tag();
+            if (!capture_short_tag()) capture_tag();
             break;
         case '&':
             read_entity();
             break;
         case ' ':
-            if (rs.doc_gate) put_space();
+            if (!rs.doc_gate) break;
+            put_space();
+            if (text_in_runs()) copy_text();
             break;
         case '\t':
             if (!rs.doc_gate) break;
-            if (rs.in_pre) put_byte('\t');
-            else put_space();
+            if (rs.in_pre) {
+                put_byte('\t');
+                break;
+            }
+            put_space();
+            if (text_in_runs()) copy_text();
             break;
         case '\n':
             if (!rs.doc_gate) break;
-            if (!rs.in_pre) put_space();
-            else if (platform::tell(work_file1) != rs.cr_pos + 1) line_break();
+            if (!rs.in_pre) {
+                put_space();
+                if (text_in_runs()) copy_text();
+            } else if (platform::tell(work_file1) != rs.cr_pos + 1) {
+                line_break();
+            }
             break;
         case '\r':
             if (!rs.doc_gate) break;
             if (!rs.in_pre) {
                 put_space();
+                if (text_in_runs()) copy_text();
             } else {
                 rs.cr_pos = platform::tell(work_file1);
                 line_break();
@@ -209,7 +304,8 @@ void render_html() {
                 break;
             }
             write_raw(static_cast<uint8_t>(c));
-            copy_plain_run();
+            if (rs.in_pre) copy_plain_run();
+            else copy_text();
             break;
         }
     }

@@ -250,11 +250,10 @@ static_assert(patterns_fit(), "a pattern is longer than the folded words");
 // so both words can be read whatever the tag's length.
 static_assert(TAG_BUF_SIZE >= 16);
 
-const TagPattern* find_pattern(const char* tag) {
-    uint64_t words[2];
-    std::memcpy(words, tag, sizeof words);
-    words[0] = fold_word(words[0]);
-    words[1] = fold_word(words[1]);
+// w0 and w1 are the tag's first sixteen bytes as they lie in memory,
+// folded.
+const TagPattern* find_pattern(const char* tag, uint64_t w0, uint64_t w1) {
+    uint64_t words[2] = {w0, w1};
     int key = pattern_key(tag);
     for (int i = PATTERN_INDEX.start[key]; i < PATTERN_INDEX.start[key + 1]; ++i) {
         const PatternWords& p = PATTERN_WORDS[PATTERN_INDEX.row[i]];
@@ -331,6 +330,12 @@ void open_empty_element(char* tag) {
 // pass 2 even if another HTML tag would follow.
 void handle_tag(char* tag) {
     open_empty_element(tag);
+    uint64_t words[2];
+    std::memcpy(words, tag, sizeof words);
+    handle_tag_head(tag, fold_word(words[0]), fold_word(words[1]));
+}
+
+void handle_tag_head(char* tag, uint64_t w0, uint64_t w1) {
     if (options.html_only) {
         if (matches(tag, "HTML ", 5)) {
             rs.doc_gate = 1;
@@ -343,7 +348,7 @@ void handle_tag(char* tag) {
         }
         if (!rs.doc_gate) return;
     }
-    const TagPattern* p = find_pattern(tag);
+    const TagPattern* p = find_pattern(tag, w0, w1);
     if (p) run_action(p->action, tag);
 }
 

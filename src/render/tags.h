@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace zemu::render {
 
@@ -6,5 +7,10 @@ namespace zemu::render {
 // bytes removed, then one blank and a zero, lying in rs.tag_buf. May change
 // the text in place, may read on in work file 1.
 void handle_tag(char* tag);
+
+// The same for a tag whose first sixteen bytes the caller has at hand: as
+// they lie in memory (w0 the first eight), folded to lower case, with the
+// "/" of an empty element (<br/>) already turned into a blank.
+void handle_tag_head(char* tag, uint64_t w0, uint64_t w1);
 
 }  // namespace zemu::render

@@ -33,18 +33,6 @@ void end_line() {
     rs.column = 0;
 }
 
-// One collapsible space: never at the very start, never after another one
-// under /S, never at the start of a line under /L (outside preformatted text).
-void put_space() {
-    FilePos pos = out_pos();
-    if (pos == 0) return;
-    if (pos == rs.space_pos && options.strip_spaces && rs.in_pre != 1) return;
-    if (pos == rs.line_start_pos && options.trim_lines && rs.in_pre != 1) return;
-    write_raw(' ');
-    rs.column = static_cast<int16_t>(rs.column + 1);
-    rs.space_pos = out_pos();
-}
-
 // Opens a marked line. A line begun before and still empty is overwritten
 // in place, so line beginnings with nothing between them leave one line
 // with the alignment and indentation of the last. depth_change tells how

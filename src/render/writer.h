@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "shared/options.h"
 #include "shared/streams.h"
 #include "render/state.h"
 
@@ -14,7 +15,20 @@ inline void write_raw(uint8_t b) { platform::put_byte(work_file2, b); }
 void write_raw_string(const char* s);
 
 void end_line();
-void put_space();
+
+// One collapsible space: never at the very start, never after another one
+// under /S, never at the start of a line under /L (outside preformatted
+// text). Inline: every blank of the text comes here.
+inline void put_space() {
+    FilePos pos = out_pos();
+    if (pos == 0) return;
+    if (pos == rs.space_pos && options.strip_spaces && rs.in_pre != 1) return;
+    if (pos == rs.line_start_pos && options.trim_lines && rs.in_pre != 1) return;
+    write_raw(' ');
+    rs.column = static_cast<int16_t>(rs.column + 1);
+    rs.space_pos = out_pos();
+}
+
 void begin_line(int16_t depth_change);
 void put_byte(uint8_t b);
 // A zero-terminated text through put_byte, so /Q wraps it like input text.

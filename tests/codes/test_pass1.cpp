@@ -330,5 +330,44 @@ TEST(Pass1, SequencesAcrossBufferLoads) {
     }
 }
 
+// Text in pieces of every shape the bulk decoders meet, chosen at random
+// from a fixed seed: ASCII runs of any length, well-formed characters of
+// the code, broken ones, and single shifts, so that every piece lands at
+// every offset of a sixteen-byte block and across buffer loads. The one
+// decoder that works a byte at a time (text_to_sjis, which never takes
+// bytes in bulk) says what the whole document must give.
+std::string mixed_text(CodeKind code, uint32_t seed, size_t size) {
+    static const char* const EUC_PIECES[] = {"\xA4\xA2", "\xB0\xA1", "\x8E\xB1", "\x8E", "\xA4", "\x8F\xA2\xAF",
+                                             "\x80\x41", "\xFF\xFE", "\xA4\r", "\xA1\xA1\xA1"};
+    static const char* const UTF8_PIECES[] = {"\xE3\x81\x82", "\xE4\xB8\x80", "\xC3\xA9", "\xEF\xBD\xB1",
+                                              "\xED\xA0\x80", "\xE0\x80\x80", "\xE3\x81", "\xC3", "\x80",
+                                              "\xF0\x9F\x98\x80", "\xE2\x80\x94", "\xEF\xBF\xBD", "\xC2\xA0"};
+    uint32_t x = seed;
+    auto next = [&x]() { return x = x * 1103515245u + 12345u, x >> 16; };
+    std::string text = "a";
+    while (text.size() < size) {
+        uint32_t r = next();
+        if (r % 4 == 0) {
+            text.append(1 + next() % 20, static_cast<char>('a' + next() % 26));
+        } else if (code == CODE_EUC) {
+            text += EUC_PIECES[next() % 10 < 7 ? next() % 2 : next() % 10];
+        } else {
+            text += UTF8_PIECES[next() % 13 < 8 ? next() % 3 : next() % 13];
+        }
+    }
+    return text;
+}
+
+TEST(Pass1, BulkDecodingAgreesWithByteWiseDecoding) {
+    for (CodeKind code : {CODE_EUC, CODE_UTF8}) {
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            std::string text = mixed_text(code, seed, 300000);
+            std::string expected(text.size() * 2, '\0');
+            expected.resize(codes::text_to_sjis(code, text, expected.data(), expected.size()));
+            EXPECT_TRUE(convert(code, text) == expected) << "code " << code << ", seed " << seed;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zemu

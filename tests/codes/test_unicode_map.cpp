@@ -54,6 +54,9 @@ TEST(UnicodeMap, OutsideEveryRangeIsNoCharacter) {
                         0x2FFFu, 0x33D0u, 0x4DFFu, 0x9FA8u, 0xE758u, 0xF8EFu, 0xFA30u, 0x10000u,
                         0x1F600u, 0x10FF00u, 0x10FFFFu, 0x110000u, 0xFFFFFFFFu})
         EXPECT_EQ(unicode_to_sjis(cp), 0) << std::hex << "U+" << cp;
+    // Pass 1 takes three-byte forms in bulk whatever their second byte and
+    // leaves a surrogate to the byte-wise decoder because it has no character.
+    for (uint32_t cp = 0xD800; cp <= 0xDFFF; ++cp) EXPECT_EQ(unicode_to_sjis(cp), 0) << std::hex << "U+" << cp;
 }
 
 // The codes that differ from a plain JIS mapping, and the choice among

@@ -80,6 +80,10 @@ TEST(Completion, SwitchesValuesAndFileNames) {
         // A word that begins with "/": a path once its first directory
         // exists, switches when it does not, either before the second "/".
         {"zemu", "/pro", "/proc\n"},
+        // A letter with a character that is none of its values is no whole
+        // switch to offer, so the path alone completes.
+        {"zemu", "/et", "/etc\n"},
+        {"zemu", "/IA", "/IA\n"},
         {"zemu", "/proc/sel", "/proc/self\n"},
         {"zemu", "/S0/L", "/S0/L0\n/S0/L1\n"},
         // The long options; after "--" every word is a file name.

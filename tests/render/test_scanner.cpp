@@ -88,6 +88,29 @@ TEST_F(Scanner, TagLimits) {
     EXPECT_EQ(render_doc("a<" + with_breaks + ">b").marked, "ab\n");
 }
 
+// A short tag with at least sixteen bytes of the buffer after its "<" is
+// taken whole at once; one near the end of the document goes byte by byte.
+// Both must act alike: each tag is rendered as the last thing in the
+// document and again with tags that leave nothing behind after it.
+TEST_F(Scanner, ShortTagsActAsTheyDoByteByByte) {
+    const std::string pad = test::repeat("<b></b>", 4);
+    const char* const tags[] = {
+        "<br/>", "<BR/>", "<br />", "<bR/ >", "<hr/>", "<p/>", "</p/>", "<a/b>", "<1/>", "</>", "<>", "< >",
+        "<TD>", "<td align=right>", "<LI>", "<li/>", "<P ALIGN=center>", "<p align=RIGHT>", "<A HREF=\"x\">",
+        "<a href=x>", "</A>", "<H1 ALIGN=center>", "<CENTER>", "</center>", "<img src=a alt=b>",
+        "<DIV align=right>", "<UL>", "</UL>", "<OL>", "<pre>", "</pre>", "<!---->", "<!->", "<!>",
+        "<!DOCTYPE>", "<META x>", "<meta>", "<m>", "<Menu>", "<p\n>", "<p\r\nalign=center>", "<\xff>",
+        "<p\xff>", "<12345678901234>", "<123456789012345>", "<BLOCKQUOTE>", "<FIGCAPTION/>", "<Table>",
+        "<tr/>", "<dd>", "<\x82\xa0>", "<b\t/>",
+    };
+    for (const char* tag : tags) {
+        for (const std::string& before : {std::string("x"), std::string("<UL><LI>x"), std::string("<CENTER>x")}) {
+            std::string doc = before + tag + "y";
+            EXPECT_EQ(render_doc(doc + pad).marked, render_doc(doc).marked) << doc;
+        }
+    }
+}
+
 TEST_F(Scanner, TextOfAnyLengthStaysInFixedBuffers) {
     std::string big;
     for (int i = 0; i < 20000; ++i) big += "word&copy; ";
