@@ -137,23 +137,42 @@ def parallel(zemu, pages_dir, names, work, rounds, jobs, batch, reference, log):
     names given to one process (xargs -n). Answers its record."""
     command = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -P %d -n %d %s /O0"
                % (jobs, batch, shell_quote(zemu)))
-    return parallel_rounds(zemu, command, pages_dir, names, work, rounds, reference, log)
+    return parallel_rounds(zemu, command, pages_dir, names, work, rounds, reference, 1, log)
 
 
-def parallel_rounds(zemu, command, pages_dir, names, work, rounds, reference, log):
+def spread(zemu, pages_dir, names, work, rounds, jobs, batch, reference, log):
+    """For comparison, the pages spread over as many directories as there
+    are processes, one xargs (without -P) in each: the same runs where none
+    shares a directory with another. Answers its record."""
+    one_dir = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -n %d %s /O0"
+               % (batch, shell_quote(zemu)))
+    command = ("pids=; for d in d*; do (cd \"$d\" && %s) & pids=\"$pids $!\"; done; "
+               "s=0; for p in $pids; do wait $p || s=1; done; exit $s" % one_dir)
+    return parallel_rounds(zemu, command, pages_dir, names, work, rounds, reference, jobs, log)
+
+
+def parallel_rounds(zemu, command, pages_dir, names, work, rounds, reference, dirs, log):
     """Rounds of one run of command, each in a new directory of the pages,
-    kept to the end (see one_process)."""
+    kept to the end (see one_process); with dirs above 1 the pages are
+    dealt out over that many directories d0, d1, ... in it."""
     env = page_env(os.environ)
     err = os.path.join(work, "parallel.err")
     rec = {"command": command, "times": [], "problems": []}
     rec["shown"] = command.replace(shell_quote(zemu), "zemu")
     for r in range(rounds):
-        d = os.path.join(work, "parallel-%d" % r)
-        link_pages(pages_dir, names, d)
+        d = os.path.join(work, "parallel-%d-%d" % (dirs, r))
+        parts = [(d, names)]
+        if dirs > 1:
+            os.makedirs(d)
+            parts = [(os.path.join(d, "d%d" % i), names[i::dirs]) for i in range(dirs)]
+        for sub, sub_names in parts:
+            link_pages(pages_dir, sub_names, sub)
         wall, status, _, timed_out = run_in_dir(["sh", "-c", command], d, env, err, False, RUN_TIMEOUT)
-        got = output_hashes(d, names)
+        got, extra = {}, []
+        for sub, sub_names in parts:
+            got.update(output_hashes(sub, sub_names))
+            extra += leftovers(sub, sub_names)
         missing, differing = compare(got, reference or {})
-        extra = leftovers(d, names)
         problems = []
         if status != 0 or timed_out:
             problems.append(describe_failure(status, timed_out, err))
@@ -170,7 +189,8 @@ def parallel_rounds(zemu, command, pages_dir, names, work, rounds, reference, lo
     rec["right"] = not rec["problems"] and reference is not None
     if rec["times"]:
         rec["median"] = statistics.median(rec["times"])
-    log("pages, parallel: %s" % (("%.3f s" % rec["median"]) if rec["right"] else "; ".join(rec["problems"])))
+    log("pages, parallel in %d director%s: %s" % (dirs, "y" if dirs == 1 else "ies",
+        ("%.3f s" % rec["median"]) if rec["right"] else "; ".join(rec["problems"])))
     return rec
 
 

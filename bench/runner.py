@@ -457,6 +457,8 @@ def main():
     one = pages.one_process(zemu, pages_dir, names, run_dir, setup.page_rounds, log)
     par = pages.parallel(zemu, pages_dir, names, run_dir, setup.page_rounds, setup.jobs, setup.batch,
                          one.get("reference"), log)
+    apart = pages.spread(zemu, pages_dir, names, run_dir, setup.page_rounds, setup.jobs, setup.batch,
+                         one.get("reference"), log)
     traced_names = names[::max(1, len(names) // setup.traced_pages)][:setup.traced_pages]
     if found["strace"]:
         calls = pages.system_calls(found["strace"], zemu, pages_dir, traced_names, run_dir, log)
@@ -652,6 +654,19 @@ def main():
                      % (par["median"], parallel_speedup, parallel_speedup / setup.jobs))
     else:
         lines.append("- converted right: NO (%s)" % ("; ".join(par["problems"]) or "no one-process run to compare with"))
+    lines.append("")
+    lines.append("For comparison, the same pages dealt out over %d directories, one `xargs -0 -n %d zemu /O0` "
+                 "in each, all at once: the same processes where none shares a directory with another. In one "
+                 "directory, ext4 lets one process at a time add a name to it (the link that names each new "
+                 "output), and a look-up of a name not yet there (whether the output exists) waits for that."
+                 % (setup.jobs, setup.batch))
+    lines.append("")
+    if apart["right"] and not one["problems"]:
+        lines.append("- %.3f s; rate ÷ one process %.2f (%.2f of N); converted right: yes"
+                     % (apart["median"], one["new_median"] / apart["median"],
+                        one["new_median"] / apart["median"] / setup.jobs))
+    else:
+        lines.append("- converted right: NO (%s)" % ("; ".join(apart["problems"]) or "no one-process run to compare with"))
 
     # Memory.
     lines.append("")
