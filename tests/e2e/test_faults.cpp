@@ -474,6 +474,29 @@ TEST_F(Faults, WhatAFailedJobLeaves) {
     }
 }
 
+// The run's work files serve one document after another: what a failure
+// at a later document leaves holds that document alone, nothing of a
+// longer one before it.
+TEST_F(Faults, WhatAFailureAfterAnEarlierDocumentLeaves) {
+    write_file(dir.file("big.htm"), big_page());
+    write_file(dir.file("page.htm"), page());
+    mkdir(dir.file("page.txt").c_str(), 0755);
+    for (bool unnamed : {true, false}) {
+        RunSpec s = job({"/O0", "big.htm", "page.htm"});
+        s.without_unnamed_files = !unnamed;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 1) << unnamed;
+        EXPECT_NE(r.err.find("error : file not open -> page.txt\n"), std::string::npos) << r.err;
+        expect_names({"ZMU_TEMP.$$1", "ZMU_TEMP.$$2", "big.htm", "big.txt", "page.htm", "page.txt"});
+        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), page()) << unnamed;
+        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "") << unnamed;
+        EXPECT_GT(read_file(dir.file("big.txt")).size(), 100000u);
+        unlink(dir.file("ZMU_TEMP.$$1").c_str());
+        unlink(dir.file("ZMU_TEMP.$$2").c_str());
+        unlink(dir.file("big.txt").c_str());
+    }
+}
+
 // Two runs that write the same output name at the same time: each
 // completes, and the output is one of the two texts, whole.
 TEST_F(Faults, TwoRunsOnOneOutputName) {
