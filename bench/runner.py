@@ -59,18 +59,19 @@ class Setup:
         if quick:
             self.sizes = [("1MB", 3), ("10MB", 3)]      # (size tag, runs)
             self.renderers = False                      # they take most of a full run
-            self.pipe_sizes = ["1MB", "10MB"]
+            self.pipe_sizes = [("1MB", 3), ("10MB", 3)]  # (size tag, runs)
             self.stream_source, self.stream_copies, self.stream_label = "10MB", 10, "100MB"
             self.page_count, self.traced_pages, self.page_rounds = 1000, 200, 1
             self.batch = 25   # enough batches of the fewer pages to keep every process busy
         else:
             self.sizes = [("1MB", 5), ("10MB", 5), ("100MB", 3)]
             self.renderers = True
-            self.pipe_sizes = ["10MB", "100MB"]
+            # More runs than for the documents: the ratio is of two close
+            # times, and the goal is near 1.
+            self.pipe_sizes = [("10MB", 9), ("100MB", 5)]
             self.stream_source, self.stream_copies, self.stream_label = "100MB", 10, "1GB"
             self.page_count, self.traced_pages, self.page_rounds = 10000, 1000, 3
             self.batch = 200
-        self.size_runs = dict(self.sizes)
         self.jobs = min(os.cpu_count() or 1, 8)
 
 
@@ -211,8 +212,7 @@ def bench_pipes(setup, zemu, data, work_dir, out_dir, err_dir, log):
     cat = shutil.which("cat")
     env = zemu_env(work_dir)
     results = {}
-    for size_tag in setup.pipe_sizes:
-        runs = setup.size_runs.get(size_tag, 3)
+    for size_tag, runs in setup.pipe_sizes:
         for code in CODES:
             doc = os.path.join(data, "doc_%s_%s.htm" % (size_tag, code[0]))
             variants = [("file", [zemu], False), ("pipe", [zemu], True),
