@@ -183,7 +183,7 @@ void widen_pipe(int fd) {
     // wide, or a system that refuses, keeps what it has.
     constexpr int PIPE_WIDTH = 1 << 20;
     int width = fcntl(fd, F_GETPIPE_SZ);
-    if (width >= 0 && width < PIPE_WIDTH) width = fcntl(fd, F_SETPIPE_SZ, PIPE_WIDTH);
+    if (width >= 0 && width < PIPE_WIDTH) fcntl(fd, F_SETPIPE_SZ, PIPE_WIDTH);
 }
 
 }  // namespace zemu::platform

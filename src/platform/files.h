@@ -71,7 +71,7 @@ enum class FileKind {
     OTHER,      // a FIFO, a device, a socket
     UNREACHABLE,  // the name cannot be looked at (a directory on the way is missing or closed)
 };
-// With owner: filled in for a regular file.
+// For a regular file, owner (when given) is filled in too.
 FileKind file_kind(const char* path, FileOwner* owner = nullptr);
 
 // The name a chain of symbolic links ends at, each link's text read
