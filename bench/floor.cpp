@@ -1,8 +1,10 @@
 // The floor of the benchmark: zemu's file work and nothing else. Standard
 // input is copied into work file 1, that into work file 2, and that to
 // standard output, with the byte counts that zemu's own run of the same
-// document gave its two work files and its output. The work files are made,
-// rewound and removed in zemu's order, in the directory that TEMP names,
+// document gave its two work files and its output. The work files are made
+// as zemu makes them, without a name (O_TMPFILE) in the directory that TEMP
+// names, both before the first copy, rewound in zemu's order and left open
+// to the end, as zemu keeps them for a next document; the copies go
 // through a buffer of the size of zemu's stream. What zemu takes beyond
 // this program's time is the cost of its passes.
 //
@@ -71,25 +73,26 @@ void copy(int from, const char* from_name, int to, const char* to_name, uint64_t
     }
 }
 
-int create_work_file(char (&path)[PATH_CAP], const char* dir, const char* name) {
+// Without a name, as zemu makes its work files; where the file system
+// cannot make such files, by name, exclusively, and the name removed at
+// once (zemu's own fallback keeps the name until the end).
+int create_work_file(const char* dir, const char* name) {
+    int fd = ::open(*dir ? dir : ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    char path[PATH_CAP];
     size_t len = std::strlen(dir);
     const char* sep = len > 0 && dir[len - 1] != '/' ? "/" : "";
     if (std::snprintf(path, PATH_CAP, "%s%s%s", dir, sep, name) >= static_cast<int>(PATH_CAP)) {
         errno = ENAMETOOLONG;
         fail("create", name);
     }
-    int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) fail("create", path);
+    fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::unlink(path) != 0) fail("create", path);
     return fd;
 }
 
 void rewind(int fd, const char* name) {
     if (::lseek(fd, 0, SEEK_SET) != 0) fail("rewind", name);
-}
-
-void close_and_remove(int fd, const char* path) {
-    if (::close(fd) != 0) fail("close", path);
-    if (::unlink(path) != 0) fail("remove", path);
 }
 
 uint64_t byte_count(const char* arg) {
@@ -116,16 +119,13 @@ int main(int argc, char** argv) {
     const char* dir = std::getenv("TEMP");
     if (!dir) dir = "";
 
-    char path1[PATH_CAP], path2[PATH_CAP];
-    int work1 = create_work_file(path1, dir, "FLOOR.$$1");
-    int work2 = create_work_file(path2, dir, "FLOOR.$$2");
+    int work1 = create_work_file(dir, "FLOOR.$$1");
+    int work2 = create_work_file(dir, "FLOOR.$$2");
 
-    copy(0, "stdin", work1, path1, work1_bytes);
-    rewind(work1, path1);
-    copy(work1, path1, work2, path2, work2_bytes);
-    close_and_remove(work1, path1);
-    rewind(work2, path2);
-    copy(work2, path2, 1, "stdout", output_bytes);
-    close_and_remove(work2, path2);
+    copy(0, "stdin", work1, "work file 1", work1_bytes);
+    rewind(work1, "work file 1");
+    copy(work1, "work file 1", work2, "work file 2", work2_bytes);
+    rewind(work2, "work file 2");
+    copy(work2, "work file 2", 1, "stdout", output_bytes);
     return 0;
 }

@@ -69,23 +69,20 @@ def compare(got, want):
     return missing, differing
 
 
-def page_env(env, temp=None):
-    # No TEMP or TMP unless given: the work files go where zemu puts them
-    # by default, the current directory. No switches from ZEMU either.
-    env = {k: v for k, v in env.items() if k not in ("TEMP", "TMP", "ZEMU")}
-    if temp:
-        env["TEMP"] = temp
-    return env
+def page_env(env):
+    # No TEMP or TMP: the work files go where zemu puts them by default,
+    # the current directory. No switches from ZEMU either.
+    return {k: v for k, v in env.items() if k not in ("TEMP", "TMP", "ZEMU")}
 
 
-def one_process(zemu, pages_dir, names, work, rounds, temp, log):
+def one_process(zemu, pages_dir, names, work, rounds, log):
     """Rounds of: one run into new outputs, one run over the outputs it
     wrote. Every round has a new directory, and none is removed before the
     runner ends: on some file systems (ext4 without a journal) a file made
     soon after many were removed takes several times longer, which would
     be the past of the benchmark, not zemu's work. Answers a record with
     the median times and the reference digests of the outputs."""
-    env = page_env(os.environ, temp)
+    env = page_env(os.environ)
     err = os.path.join(work, "one.err")
     rec = {"new": [], "existing": [], "problems": [], "names": names}
     reference = None
@@ -135,38 +132,47 @@ def describe_failure(status, timed_out, err):
 
 
 def parallel(zemu, pages_dir, names, work, rounds, jobs, batch, reference, log):
-    """The pages through find and xargs -P in one directory, no TEMP.
-    When that does not convert every page right, the same again with a
-    work-file directory for each process, which keeps concurrent runs from
-    meeting at work files of the same names. batch: the names given to one
-    process (xargs -n). Answers the records of both."""
-    plain = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -P %d -n %d %s /O0"
-             % (jobs, batch, shell_quote(zemu)))
-    rec = parallel_rounds("plain", zemu, plain, pages_dir, names, work, rounds, reference, log)
-    records = [rec]
-    if not rec.get("right"):
-        # Each process makes its own work-file directory and removes it.
-        per_process = ("d=$(mktemp -d) || exit 1; TEMP=\"$d/\" \"$0\" /O0 \"$@\"; s=$?; rm -rf \"$d\"; exit $s")
-        workaround = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -P %d -n %d sh -c %s %s"
-                      % (jobs, batch, shell_quote(per_process), shell_quote(zemu)))
-        records.append(parallel_rounds("own TEMP", zemu, workaround, pages_dir, names, work, rounds, reference, log))
-    return records
+    """The pages through find and xargs -P in one directory, no TEMP: the
+    runs meet at nothing, as their work files have no names. batch: the
+    names given to one process (xargs -n). Answers its record."""
+    command = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -P %d -n %d %s /O0"
+               % (jobs, batch, shell_quote(zemu)))
+    return parallel_rounds(zemu, command, pages_dir, names, work, rounds, reference, 1, log)
 
 
-def parallel_rounds(label, zemu, command, pages_dir, names, work, rounds, reference, log):
+def spread(zemu, pages_dir, names, work, rounds, jobs, batch, reference, log):
+    """For comparison, the pages spread over as many directories as there
+    are processes, one xargs (without -P) in each: the same runs where none
+    shares a directory with another. Answers its record."""
+    one_dir = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -n %d %s /O0"
+               % (batch, shell_quote(zemu)))
+    command = ("pids=; for d in d*; do (cd \"$d\" && %s) & pids=\"$pids $!\"; done; "
+               "s=0; for p in $pids; do wait $p || s=1; done; exit $s" % one_dir)
+    return parallel_rounds(zemu, command, pages_dir, names, work, rounds, reference, jobs, log)
+
+
+def parallel_rounds(zemu, command, pages_dir, names, work, rounds, reference, dirs, log):
     """Rounds of one run of command, each in a new directory of the pages,
-    kept to the end (see one_process)."""
+    kept to the end (see one_process); with dirs above 1 the pages are
+    dealt out over that many directories d0, d1, ... in it."""
     env = page_env(os.environ)
     err = os.path.join(work, "parallel.err")
-    rec = {"label": label, "command": command, "times": [], "problems": []}
+    rec = {"command": command, "times": [], "problems": []}
     rec["shown"] = command.replace(shell_quote(zemu), "zemu")
     for r in range(rounds):
-        d = os.path.join(work, "parallel-%d" % r)
-        link_pages(pages_dir, names, d)
+        d = os.path.join(work, "parallel-%d-%d" % (dirs, r))
+        parts = [(d, names)]
+        if dirs > 1:
+            os.makedirs(d)
+            parts = [(os.path.join(d, "d%d" % i), names[i::dirs]) for i in range(dirs)]
+        for sub, sub_names in parts:
+            link_pages(pages_dir, sub_names, sub)
         wall, status, _, timed_out = run_in_dir(["sh", "-c", command], d, env, err, False, RUN_TIMEOUT)
-        got = output_hashes(d, names)
+        got, extra = {}, []
+        for sub, sub_names in parts:
+            got.update(output_hashes(sub, sub_names))
+            extra += leftovers(sub, sub_names)
         missing, differing = compare(got, reference or {})
-        extra = leftovers(d, names)
         problems = []
         if status != 0 or timed_out:
             problems.append(describe_failure(status, timed_out, err))
@@ -183,16 +189,17 @@ def parallel_rounds(label, zemu, command, pages_dir, names, work, rounds, refere
     rec["right"] = not rec["problems"] and reference is not None
     if rec["times"]:
         rec["median"] = statistics.median(rec["times"])
-    log("pages, parallel (%s): %s" % (label, ("%.3f s" % rec["median"]) if rec["right"] else "; ".join(rec["problems"])))
+    log("pages, parallel in %d director%s: %s" % (dirs, "y" if dirs == 1 else "ies",
+        ("%.3f s" % rec["median"]) if rec["right"] else "; ".join(rec["problems"])))
     return rec
 
 
-def system_calls(strace, zemu, pages_dir, names, work, temp, log):
+def system_calls(strace, zemu, pages_dir, names, work, log):
     """strace -c of one run into new outputs and one over existing ones:
     answers {"new": {call: (calls, errors)}, "existing": ...}, or a note."""
     d = os.path.join(work, "strace")
     link_pages(pages_dir, names, d)
-    env = page_env(os.environ, temp)
+    env = page_env(os.environ)
     err = os.path.join(work, "strace.err")
     counts = {"pages": len(names)}
     for kind in ("new", "existing"):

@@ -59,18 +59,19 @@ class Setup:
         if quick:
             self.sizes = [("1MB", 3), ("10MB", 3)]      # (size tag, runs)
             self.renderers = False                      # they take most of a full run
-            self.pipe_sizes = ["1MB", "10MB"]
+            self.pipe_sizes = [("1MB", 3), ("10MB", 3)]  # (size tag, runs)
             self.stream_source, self.stream_copies, self.stream_label = "10MB", 10, "100MB"
             self.page_count, self.traced_pages, self.page_rounds = 1000, 200, 1
             self.batch = 25   # enough batches of the fewer pages to keep every process busy
         else:
             self.sizes = [("1MB", 5), ("10MB", 5), ("100MB", 3)]
             self.renderers = True
-            self.pipe_sizes = ["10MB", "100MB"]
+            # More runs than for the documents: the ratio is of two close
+            # times, and the goal is near 1.
+            self.pipe_sizes = [("10MB", 9), ("100MB", 5)]
             self.stream_source, self.stream_copies, self.stream_label = "100MB", 10, "1GB"
             self.page_count, self.traced_pages, self.page_rounds = 10000, 1000, 3
             self.batch = 200
-        self.size_runs = dict(self.sizes)
         self.jobs = min(os.cpu_count() or 1, 8)
 
 
@@ -115,10 +116,12 @@ TRACE_LINE = re.compile(r"^(\w+)\((.*)\)\s+=\s+(-?\d+)")
 def learn_floor_sizes(strace, zemu, doc, env, out, err):
     """The bytes zemu's run of doc puts into work file 1, work file 2 and the
     output, from one traced run: a work file is a file it creates
-    exclusively or without a name, and its size when closed is the furthest
-    byte written, or the length it was cut to. Answers (sizes, None), or
-    where the trace cannot tell, estimates and why: the input's size for
-    work file 1 and the output's for work file 2."""
+    exclusively or without a name, in the order made, and its size is the
+    furthest byte written to it, or the length it was last cut to, when it
+    is closed or the run ends (zemu keeps its unnamed work files open for a
+    next document). Answers (sizes, None), or where the trace cannot tell,
+    estimates and why: the input's size for work file 1 and the output's
+    for work file 2."""
     if not strace:
         run_once([zemu], env, doc, out, err, err + ".rss")
         return estimated_sizes(doc, out), "strace is not installed (make bench-deps)"
@@ -127,8 +130,8 @@ def learn_floor_sizes(strace, zemu, doc, env, out, err):
     _, _, status = run_once(argv, env, doc, out, err, err + ".rss")
     if status != 0:
         raise SystemExit("runner: zemu failed on %s (exit %d)" % (doc, status))
-    open_files = {}   # descriptor -> [furthest byte, write position]
-    closed = []       # sizes of the work files, in the order they were closed
+    work_files = []   # [furthest byte, write position] of each work file, in the order made
+    open_files = {}   # descriptor -> its entry in work_files, while open
     with open(trace) as f:
         for line in f:
             m = TRACE_LINE.match(line)
@@ -138,7 +141,8 @@ def learn_floor_sizes(strace, zemu, doc, env, out, err):
             fields = [a.strip() for a in args.split(",")]
             if call in ("open", "openat"):
                 if ret >= 0 and ("O_EXCL" in args or "O_TMPFILE" in args):
-                    open_files[ret] = [0, 0]
+                    work_files.append([0, 0])
+                    open_files[ret] = work_files[-1]
                 continue
             if not fields[0].isdigit() or int(fields[0]) not in open_files:
                 continue
@@ -151,11 +155,11 @@ def learn_floor_sizes(strace, zemu, doc, env, out, err):
             elif call == "ftruncate" and ret == 0:
                 rec[0] = int(fields[1])
             elif call == "close":
-                closed.append(open_files.pop(int(fields[0]))[0])
+                del open_files[int(fields[0])]
     os.remove(trace)
-    if len(closed) != 2:
-        return estimated_sizes(doc, out), "the traced run showed %d work files, not 2" % len(closed)
-    return (closed[0], closed[1], os.path.getsize(out)), None
+    if len(work_files) != 2:
+        return estimated_sizes(doc, out), "the traced run showed %d work files, not 2" % len(work_files)
+    return (work_files[0][0], work_files[1][0], os.path.getsize(out)), None
 
 
 def estimated_sizes(doc, out):
@@ -208,8 +212,7 @@ def bench_pipes(setup, zemu, data, work_dir, out_dir, err_dir, log):
     cat = shutil.which("cat")
     env = zemu_env(work_dir)
     results = {}
-    for size_tag in setup.pipe_sizes:
-        runs = setup.size_runs.get(size_tag, 3)
+    for size_tag, runs in setup.pipe_sizes:
         for code in CODES:
             doc = os.path.join(data, "doc_%s_%s.htm" % (size_tag, code[0]))
             variants = [("file", [zemu], False), ("pipe", [zemu], True),
@@ -451,12 +454,14 @@ def main():
 
     pages_dir = os.path.join(data, "pages")
     names = pages.page_names(pages_dir, setup.page_count)
-    one = pages.one_process(zemu, pages_dir, names, run_dir, setup.page_rounds, None, log)
+    one = pages.one_process(zemu, pages_dir, names, run_dir, setup.page_rounds, log)
     par = pages.parallel(zemu, pages_dir, names, run_dir, setup.page_rounds, setup.jobs, setup.batch,
+                         one.get("reference"), log)
+    apart = pages.spread(zemu, pages_dir, names, run_dir, setup.page_rounds, setup.jobs, setup.batch,
                          one.get("reference"), log)
     traced_names = names[::max(1, len(names) // setup.traced_pages)][:setup.traced_pages]
     if found["strace"]:
-        calls = pages.system_calls(found["strace"], zemu, pages_dir, traced_names, run_dir, None, log)
+        calls = pages.system_calls(found["strace"], zemu, pages_dir, traced_names, run_dir, log)
     else:
         calls = {"note": "strace is not installed (make bench-deps)"}
 
@@ -486,8 +491,10 @@ def main():
                  "code by detection, TEMP set to a scratch directory. The floor is zemu's file work and "
                  "nothing else (bench/floor.cpp): it copies the input into a work file, that into a second, "
                  "that to the output, with the byte counts of zemu's own work files and output for the "
-                 "document, in zemu's order of creating, rewinding and removing them and through a buffer of "
-                 "zemu's size. The renderers are given the input's "
+                 "document (as far as they reach the files: a stream buffer's worth that zemu reads back "
+                 "from memory never does), made as zemu makes them (without a name, kept open to the end) "
+                 "and rewound in zemu's order, through a buffer of zemu's size. The renderers are given "
+                 "the input's "
                  "code and, where they can, Shift_JIS output (html2text cannot: it takes the bytes as they "
                  "are); iconv converts the input's code to CP932 (CP932 to CP932 for Shift_JIS input) and "
                  "cat only copies: the floors for a pass over the bytes. Last two columns: zemu's median time "
@@ -637,24 +644,29 @@ def main():
     lines.append("The same pages in one directory, no TEMP, N = min(cores, 8) = %d processes at a time: "
                  "`%s` (names without a leading `./`). Rate ÷ one process: the one-process run's time "
                  "(new outputs) ÷ this one's. Right: every output equal to the one-process run's, "
-                 "nothing else left in the directory." % (setup.jobs, par[0]["shown"]))
+                 "nothing else left in the directory." % (setup.jobs, par["shown"]))
     lines.append("")
     parallel_speedup = None
-    parallel_right = False
-    for rec in par:
-        if rec["label"] != "plain":
-            lines.append("- the same with a work-file directory for each process, what keeps concurrent runs "
-                         "apart while work files have names (`xargs ... sh -c 'd=$(mktemp -d); TEMP=$d/ zemu /O0 "
-                         "\"$@\"; ...'`):")
-        if rec["right"] and not one["problems"]:
-            speedup = one["new_median"] / rec["median"]
-            if rec["label"] == "plain":
-                parallel_speedup, parallel_right = speedup, True
-            lines.append("- %s: %.3f s; rate ÷ one process %.2f (%.2f of N); converted right: yes"
-                         % (rec["label"], rec["median"], speedup, speedup / setup.jobs))
-        else:
-            lines.append("- %s: converted right: NO (%s)" % (rec["label"], "; ".join(rec["problems"]) or
-                                                            "no one-process run to compare with"))
+    parallel_right = par["right"] and not one["problems"]
+    if parallel_right:
+        parallel_speedup = one["new_median"] / par["median"]
+        lines.append("- %.3f s; rate ÷ one process %.2f (%.2f of N); converted right: yes"
+                     % (par["median"], parallel_speedup, parallel_speedup / setup.jobs))
+    else:
+        lines.append("- converted right: NO (%s)" % ("; ".join(par["problems"]) or "no one-process run to compare with"))
+    lines.append("")
+    lines.append("For comparison, the same pages dealt out over %d directories, one `xargs -0 -n %d zemu /O0` "
+                 "in each, all at once: the same processes where none shares a directory with another. In one "
+                 "directory, ext4 lets one process at a time add a name to it (the link that names each new "
+                 "output), and a look-up of a name not yet there (whether the output exists) waits for that."
+                 % (setup.jobs, setup.batch))
+    lines.append("")
+    if apart["right"] and not one["problems"]:
+        lines.append("- %.3f s; rate ÷ one process %.2f (%.2f of N); converted right: yes"
+                     % (apart["median"], one["new_median"] / apart["median"],
+                        one["new_median"] / apart["median"] / setup.jobs))
+    else:
+        lines.append("- converted right: NO (%s)" % ("; ".join(apart["problems"]) or "no one-process run to compare with"))
 
     # Memory.
     lines.append("")

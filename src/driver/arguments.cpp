@@ -39,8 +39,7 @@ ArgKind kind_of(const char* arg) {
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return ArgKind::HELP;
     if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) return ArgKind::VERSION;
     if (std::strcmp(arg, "-") == 0) return ArgKind::STDIN;
-    if (exists(arg)) return ArgKind::FILE;
-    if (arg[0] != '/') return ArgKind::FILE;
+    if (arg[0] != '/' || exists(arg)) return ArgKind::FILE;
     const char* second = console_find(arg + 1, '/');
     if (second && is_directory_prefix(arg, second)) return ArgKind::FILE;
     return ArgKind::OPTIONS;

@@ -44,41 +44,48 @@ const char* code_label(int code) {
 // nothing; it takes its name only when a failure leaves it behind for the
 // user. Where a file system cannot make unnamed files it is created under
 // its name, exclusively, and removed by name.
+//
+// An unnamed work file, which nothing else can reach, is kept open from
+// one document to the next and written over, instead of being made anew
+// for each: a document that fits in the stream's buffer then never needs
+// the file itself. What is left of an earlier document is cut off when a
+// pass has written its own, and before the file is left behind.
 struct WorkFile {
     platform::Stream& stream;  // the job's stream for it
     int slot;                  // its entry among the files a failure removes
     const char* name;          // "ZMU_TEMP.$$1" or "ZMU_TEMP.$$2", as messages show it
     OsPath path;               // the system's name it has, or takes when it is left behind
     bool named;                // it carries that name on disk
+    bool kept;                 // it is open, unnamed, from an earlier document
 };
 
-WorkFile work1{work_file1, SLOT_WORK1, WORK_NAME1, {}, false};
-WorkFile work2{work_file2, SLOT_WORK2, WORK_NAME2, {}, false};
+WorkFile work1{work_file1, SLOT_WORK1, WORK_NAME1, {}, false, false};
+WorkFile work2{work_file2, SLOT_WORK2, WORK_NAME2, {}, false, false};
 
-// The work-file directory, unless it and the name would pass the length
-// limit: then the current directory.
-void work_path(WorkFile& w) {
+// The work file's name in the work-file directory, unless the two would
+// pass the length limit: then in the current directory.
+void work_path(const WorkFile& w, OsPath& out) {
     char path[PATH_LIMIT + 1];
     const char* dir = options.work_dir.data();
     if (std::strlen(dir) + std::strlen(w.name) > PATH_LIMIT) dir = "";
     std::strcpy(path, dir);
     std::strcat(path, w.name);
-    os_path(path, w.path);
+    os_path(path, out);
 }
 
 // The file in the directory of w.path: unnamed where the file system can
 // make it so, else under that name.
 int create_in_its_directory(WorkFile& w) {
     OsPath dir;
-    platform::hold_exit_signals();
     int fd = platform::create_unnamed(dir_part(w.path, dir), 0600);
     w.named = false;
     if (fd < 0) {
+        platform::hold_exit_signals();
         fd = platform::create_exclusive(w.path, 0600);
         w.named = fd >= 0;
         if (w.named) note_job_file(w.slot, w.path);
+        platform::release_exit_signals();
     }
-    platform::release_exit_signals();
     return fd;
 }
 
@@ -104,9 +111,14 @@ int create_elsewhere(WorkFile& w) {
     return -1;
 }
 
-// The work file stays after a failure, under its name, with what it holds:
-// the next run in that directory asks about it.
-void leave_work_file(WorkFile& w) {
+// The work file stays after a failure, under its name, with what it holds
+// of this document (nothing, when emptied): the next run in that
+// directory asks about it.
+void leave_work_file(WorkFile& w, bool emptied) {
+    if (emptied) {
+        platform::discard(w.stream);
+        platform::truncate_here(w.stream);
+    }
     platform::flush(w.stream);
     platform::hold_exit_signals();
     if (!w.named) w.named = platform::give_name(w.stream.fd, w.path);
@@ -118,30 +130,38 @@ void leave_work_file(WorkFile& w) {
 // so. earlier is the work file made before this one, which stays when
 // this one cannot be had.
 void open_work_file(WorkFile& w, WorkFile* earlier) {
-    work_path(w);
-    if (platform::file_readable(w.path)) {
+    OsPath path;
+    work_path(w, path);
+    if (platform::file_readable(path)) {
         console_print(stderr, "warning : %s already exists. Overwrite ok? (y/n)", w.name);
         int key = wait_for_key("yYnN");
         console_print(stderr, "%c\n", key);
         if (key == 'n' || key == 'N') {
-            if (earlier) leave_work_file(*earlier);
+            if (earlier) leave_work_file(*earlier, true);
             std::exit(1);
         }
-        platform::remove_file(w.path);
+        platform::remove_file(path);
     }
+    if (w.kept) {
+        platform::discard(w.stream);
+        return;
+    }
+    std::strcpy(w.path, path);
     int fd = create_in_its_directory(w);
     if (fd < 0 && !options.work_dir_named && refused_by_directory(errno)) fd = create_elsewhere(w);
     if (fd < 0) {
-        if (earlier) leave_work_file(*earlier);
+        if (earlier) leave_work_file(*earlier, true);
         console_print(stderr, "error : tempfile open error-> %s\n", w.name);
         std::exit(1);
     }
-    platform::attach(w.stream, fd, platform::StreamMode::RANDOM, w.name);
+    platform::attach_new(w.stream, fd, w.name);
 }
 
+// A named work file goes; an unnamed one stays open for the next document.
 void close_work_file(WorkFile& w) {
+    w.kept = !w.named;
+    if (w.kept) return;
     platform::close(w.stream);
-    if (!w.named) return;
     platform::hold_exit_signals();
     platform::remove_file(w.path);
     note_job_file(w.slot, nullptr);
@@ -186,13 +206,14 @@ void convert_file(const char* input_name, const char* output_name) {
     print_status(input_name, output_name, code);
 
     codes::to_sjis(code, input_stream, work_file1);
+    platform::truncate_here(work_file1);
     if (input_name) platform::close(input_stream);
 
     if (output_name && !begin_output(output_name)) {
         // The run ends here with the work files left in place; work file 1
         // holds the whole document, not only what its buffer kept.
-        leave_work_file(work1);
-        leave_work_file(work2);
+        leave_work_file(work1, false);
+        leave_work_file(work2, true);
         console_print(stderr, "error : file not open -> %s\n", output_name);
         std::exit(1);
     }

@@ -44,11 +44,13 @@ bool may_overwrite() {
 }
 
 // Standard input, whatever it is (a file, a pipe, the terminal up to the
-// end of input), converted to standard output without a status line.
+// end of input), converted to standard output without a status line. A
+// pipe or a terminal is read once, straight through: detection's sample
+// stays in the stream's buffer for pass 1.
 void convert_stdin() {
-    OsPath dir;
-    int fd = platform::rewindable_stdin(os_path(options.work_dir.data(), dir));
-    platform::attach(input_stream, fd, platform::StreamMode::RANDOM, "stdin");
+    bool file = platform::repositionable(0);
+    if (!file) platform::widen_pipe(0);
+    platform::attach(input_stream, 0, file ? platform::StreamMode::RANDOM : platform::StreamMode::SEQUENTIAL, "stdin");
     platform::attach(output_stream, 1, platform::StreamMode::APPEND, "stdout");
     convert_file(nullptr, nullptr);
 }

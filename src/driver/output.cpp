@@ -22,6 +22,7 @@ constexpr char TEMP_SUFFIX[] = ".XXXXXX";
 OsPath target;    // the file the output's name stands for: the end of its chain of links
 OsPath temp;      // the new file's name beside the target; empty while it has none
 bool in_place;    // the target is no regular file and is written where it is
+bool replacing;   // a file stands at the target, to be replaced
 
 // The new file's name, its X's still to be filled: the target's with the
 // suffix, its last part cut where the suffix would make it longer than a
@@ -38,24 +39,34 @@ bool temp_pattern(OsPath& out) {
 }
 
 // Unnamed where the file system can make it so, else under a fresh name.
-// A file that replaces another is made for its owner alone and then given
-// the old one's owner and bits; a new one gets the usual bits less the
-// umask.
-int create_beside_target(bool replacing) {
+// A file that replaces another gets the old one's owner and bits; made
+// under a name, it is first made for its owner alone, as until then
+// anyone could open it by that name. A new one gets the usual bits less
+// the umask.
+int create_beside_target(const platform::FileOwner& old) {
     OsPath dir, name;
-    unsigned mode = replacing ? 0600 : 0666;
-    platform::hold_exit_signals();
+    unsigned mode = replacing ? old.mode : 0666;
     int fd = platform::create_unnamed(dir_part(target, dir), mode);
     if (fd < 0 && temp_pattern(name)) {
+        mode = replacing ? 0600 : 0666;
+        platform::hold_exit_signals();
         fd = platform::create_exclusive_fresh(name, mode);
         if (fd >= 0) {
             std::strcpy(temp, name);
             note_job_file(SLOT_OUTPUT, temp);
         }
+        platform::release_exit_signals();
     }
-    platform::release_exit_signals();
-    if (fd >= 0 && replacing) platform::take_owner_and_mode(fd, target);
+    if (fd >= 0 && replacing) platform::take_owner_and_mode(fd, old, mode);
     return fd;
+}
+
+// An unnamed new output where no file stood takes the output's name at
+// once, which never replaces a file; false when a file has come there
+// meanwhile, or the file system takes no such name.
+bool name_new_output() {
+    if (replacing || temp[0]) return false;
+    return platform::give_name(output_stream.fd, target);
 }
 
 }  // namespace
@@ -66,16 +77,19 @@ bool begin_output(const char* name) {
     temp[0] = '\0';
     // The new file's name must fit, so that a name too long for it fails
     // here, where the output is created, and not once it is written.
-    if (!*os_path(name, os) || !platform::link_end(os, target, sizeof target) || !temp_pattern(pattern))
+    platform::FileKind kind;
+    platform::FileOwner old;
+    if (!*os_path(name, os) || !platform::link_end(os, target, sizeof target, kind, old) || !temp_pattern(pattern))
         return false;
     int fd = -1;
-    switch (platform::file_kind(target)) {
+    replacing = kind == platform::FileKind::REGULAR;
+    switch (kind) {
     case platform::FileKind::MISSING:
-        fd = create_beside_target(false);
+        fd = create_beside_target(old);
         break;
     case platform::FileKind::REGULAR:
         // A file that may not be written is not replaced behind its back.
-        if (platform::file_writable(target)) fd = create_beside_target(true);
+        if (platform::file_writable(target)) fd = create_beside_target(old);
         break;
     case platform::FileKind::OTHER:
         in_place = true;
@@ -95,21 +109,29 @@ void commit_output(const char* name) {
         return;
     }
     platform::flush(output_stream);
-    if (!temp[0]) {
-        // An unnamed file can only be named while it is open.
-        OsPath pattern;
-        platform::hold_exit_signals();
-        bool named = temp_pattern(pattern) && platform::give_fresh_name(output_stream.fd, pattern);
-        if (named) {
-            std::strcpy(temp, pattern);
-            note_job_file(SLOT_OUTPUT, temp);
-        }
-        platform::release_exit_signals();
-        if (!named) platform::io_failure("write", name);
-    }
-    platform::close(output_stream);
     platform::hold_exit_signals();
-    bool replaced = platform::replace_name(temp, target);
+    if (name_new_output()) {
+        // An unnamed file can only be named while it is open: should the
+        // close then fail, the name goes with it.
+        note_job_file(SLOT_OUTPUT, target);
+        platform::close(output_stream);
+        note_job_file(SLOT_OUTPUT, nullptr);
+        platform::release_exit_signals();
+        return;
+    }
+    // The new file goes under a fresh name beside the target, is closed,
+    // and then takes the target's place; the fresh name is recorded while
+    // it exists.
+    OsPath pattern;
+    if (!temp[0] && temp_pattern(pattern) && platform::give_fresh_name(output_stream.fd, pattern)) {
+        std::strcpy(temp, pattern);
+        note_job_file(SLOT_OUTPUT, temp);
+    }
+    bool replaced = false;
+    if (temp[0]) {
+        platform::close(output_stream);
+        replaced = platform::replace_name(temp, target);
+    }
     if (replaced) {
         note_job_file(SLOT_OUTPUT, nullptr);
         temp[0] = '\0';

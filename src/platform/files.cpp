@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace zemu::platform {
@@ -26,20 +26,32 @@ int open_named(const char* path, int flags, mode_t mode) {
 // of them; each draw has 62^6 possible values.
 constexpr int FRESH_TRIES = 100;
 
+// The suffixes follow one another from a seed drawn once per process:
+// they need to be unlikely to meet another process's, not unpredictable,
+// as a suffix already taken is drawn again.
 void write_fresh_suffix(char* path) {
     static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static unsigned long counter = 0;
-    unsigned char noise[6];
-    if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
-        unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761u + ++counter * 40503u;
-        for (auto& b : noise) {
-            b = static_cast<unsigned char>(mix);
-            mix = mix * 6364136223846793005u + 1442695040888963407u;
-            b ^= static_cast<unsigned char>(mix >> 33);
-        }
-    }
+    static uint64_t state = 0;
+    if (state == 0 && getrandom(&state, sizeof state, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof state))
+        state = static_cast<uint64_t>(getpid()) * 2654435761u;
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    uint64_t mix = state;
     char* tail = path + std::strlen(path) - 6;
-    for (int i = 0; i < 6; ++i) tail[i] = LETTERS[noise[i] % 62];
+    for (int i = 0; i < 6; ++i) {
+        mix ^= mix >> 29;
+        tail[i] = LETTERS[(mix >> 33) % 62];
+        mix *= 0xBF58476D1CE4E5B9u;
+    }
+}
+
+// The process's umask, asked of the system once.
+unsigned process_umask() {
+    static int mask = -1;
+    if (mask < 0) {
+        mask = static_cast<int>(umask(022));
+        umask(static_cast<mode_t>(mask));
+    }
+    return static_cast<unsigned>(mask);
 }
 
 }  // namespace
@@ -57,10 +69,7 @@ void open_missing_standard_streams() {
 }
 
 bool file_readable(const char* path) {
-    int fd = open_named(path, O_RDONLY | O_NONBLOCK, 0);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    return faccessat(AT_FDCWD, path, R_OK, AT_EACCESS) == 0;
 }
 
 int open_input(const char* path) {
@@ -118,37 +127,36 @@ bool replace_name(const char* from, const char* to) {
     return ::rename(from, to) == 0;
 }
 
-void take_owner_and_mode(int fd, const char* path) {
-    struct stat st;
-    if (stat(path, &st) != 0) return;
+void take_owner_and_mode(int fd, const FileOwner& old, unsigned created_mode) {
     // The owner first: a change of owner clears the mode's special bits.
     // Another user's file keeps its owner only for root, and its group
     // only for a member of the group; otherwise the new file is ours.
-    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-        [[maybe_unused]] int group_kept = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    if (fchown(fd, old.uid, old.gid) != 0) {
+        [[maybe_unused]] int group_kept = fchown(fd, static_cast<uid_t>(-1), old.gid);
     }
-    fchmod(fd, st.st_mode & 0777);
+    if ((created_mode & ~process_umask()) != old.mode) fchmod(fd, old.mode);
 }
 
 bool remove_file(const char* path) {
     return ::unlink(path) == 0;
 }
 
-FileKind file_kind(const char* path) {
+FileKind file_kind(const char* path, FileOwner* owner) {
     struct stat st;
     if (lstat(path, &st) != 0) return errno == ENOENT ? FileKind::MISSING : FileKind::UNREACHABLE;
+    if (S_ISREG(st.st_mode) && owner) *owner = {st.st_uid, st.st_gid, st.st_mode & 0777u};
     if (S_ISREG(st.st_mode)) return FileKind::REGULAR;
     if (S_ISDIR(st.st_mode)) return FileKind::DIRECTORY;
     if (S_ISLNK(st.st_mode)) return FileKind::LINK;
     return FileKind::OTHER;
 }
 
-bool link_end(const char* path, char* out, size_t cap) {
+bool link_end(const char* path, char* out, size_t cap, FileKind& kind, FileOwner& owner) {
     // As many links as the system itself follows in one name.
     constexpr int MAX_LINKS = 40;
     if (std::strlen(path) >= cap) return false;
     std::strcpy(out, path);
-    for (int hops = 0; file_kind(out) == FileKind::LINK; ++hops) {
+    for (int hops = 0; (kind = file_kind(out, &owner)) == FileKind::LINK; ++hops) {
         char text[OS_PATH_MAX];
         ssize_t n = readlink(out, text, sizeof text);
         if (hops == MAX_LINKS || n <= 0 || static_cast<size_t>(n) >= sizeof text) return false;
@@ -163,40 +171,19 @@ bool link_end(const char* path, char* out, size_t cap) {
 }
 
 bool file_writable(const char* path) {
-    int fd = open_named(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, 0);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    return faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
 }
 
-int rewindable_stdin(const char* work_dir) {
-    if (lseek(0, 0, SEEK_CUR) >= 0) return 0;
-    // Anonymous: no name exists, so nothing can be left behind.
-    int fd = ::open(work_dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        const char* tmp = std::getenv("TMPDIR");
-        fd = ::open(tmp && *tmp ? tmp : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    }
-    if (fd < 0) {
-        char name[] = "/tmp/zemu-stdin-XXXXXX";
-        fd = mkstemp(name);
-        if (fd >= 0) ::unlink(name);
-    }
-    if (fd < 0) io_failure("spool", "stdin");
-    static char buf[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(0, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) io_failure("read", "stdin");
-        if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(fd, buf + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) io_failure("spool", "stdin");
-            done += w;
-        }
-    }
-    return fd;
+bool repositionable(int fd) {
+    return lseek(fd, 0, SEEK_CUR) >= 0;
+}
+
+void widen_pipe(int fd) {
+    // The default limit of /proc/sys/fs/pipe-max-size; a pipe already as
+    // wide, or a system that refuses, keeps what it has.
+    constexpr int PIPE_WIDTH = 1 << 20;
+    int width = fcntl(fd, F_GETPIPE_SZ);
+    if (width >= 0 && width < PIPE_WIDTH) fcntl(fd, F_SETPIPE_SZ, PIPE_WIDTH);
 }
 
 }  // namespace zemu::platform

@@ -12,7 +12,8 @@ constexpr size_t OS_PATH_MAX = 4096;
 // that no file of the run ever takes one of their numbers.
 void open_missing_standard_streams();
 
-// True when a file of that name can be opened for reading.
+// True when a file of that name could be opened for reading (asked of the
+// system without opening it).
 bool file_readable(const char* path);
 
 // Opens an input for reading; -1 when it cannot be opened or is a directory.
@@ -45,10 +46,18 @@ bool give_fresh_name(int fd, char* path);
 // Puts the file named from in the place of the name to, in one step.
 bool replace_name(const char* from, const char* to);
 
-// Gives an open file the owner, group and permission bits of the file at
-// path, as far as the system lets this process (a set-user-ID or
-// set-group-ID bit is never carried over).
-void take_owner_and_mode(int fd, const char* path);
+// The owner, group and permission bits of a file, for a file that takes
+// its place.
+struct FileOwner {
+    unsigned uid = 0;   // owner
+    unsigned gid = 0;   // group
+    unsigned mode = 0;  // permission bits (0777 at most: a set-user-ID or set-group-ID bit is never carried over)
+};
+
+// Gives an open file, created with the permission bits created_mode (less
+// the umask), the owner, group and bits of the file it replaces, as far
+// as the system lets this process.
+void take_owner_and_mode(int fd, const FileOwner& old, unsigned created_mode);
 
 // Removes a file; false when it could not be removed.
 bool remove_file(const char* path);
@@ -62,21 +71,28 @@ enum class FileKind {
     OTHER,      // a FIFO, a device, a socket
     UNREACHABLE,  // the name cannot be looked at (a directory on the way is missing or closed)
 };
-FileKind file_kind(const char* path);
+// For a regular file, owner (when given) is filled in too.
+FileKind file_kind(const char* path, FileOwner* owner = nullptr);
 
 // The name a chain of symbolic links ends at, each link's text read
 // against the directory the link stands in; a name that is no link is its
-// own end. False when the chain is too long or the name does not fit.
-bool link_end(const char* path, char* out, size_t cap);
+// own end. kind and owner tell what stands there. False when the chain is
+// too long or the name does not fit.
+bool link_end(const char* path, char* out, size_t cap, FileKind& kind, FileOwner& owner);
 
-// True when the existing file may be opened for writing.
+// True when the existing file could be opened for writing (asked of the
+// system without opening it).
 bool file_writable(const char* path);
 
-// Standard input that cannot be repositioned (a pipe) is copied into an
-// anonymous file first, so that detection and pass 1 can both rewind it.
-// The copy is made in work_dir, else TMPDIR, else /tmp. Returns the
-// descriptor to read: 0 itself, or the copy's.
-int rewindable_stdin(const char* work_dir);
+// Whether an open descriptor can be repositioned (a regular file can, a
+// pipe or a terminal cannot).
+bool repositionable(int fd);
+
+// A pipe's buffer is made as large as the system lets any user make it,
+// so that its writer keeps a stream buffer's worth and more ahead of the
+// reader, and each read takes a whole buffer; anything else is left as it
+// is.
+void widen_pipe(int fd);
 
 // Ends the run after a failed read, write or close of the named file.
 // The program supplies it (the conversion job knows what a failure leaves

@@ -21,6 +21,28 @@ void write_all(Stream& s, const uint8_t* p, uint32_t n, FilePos at) {
         n -= static_cast<uint32_t>(w);
         at += w;
     }
+    if (s.end >= 0 && at > s.end) s.end = at;
+}
+
+// Whether the position at the buffer's end is the file's end, as far as
+// is known without asking the system.
+inline bool at_known_end(const Stream& s) {
+    return s.end >= 0 && s.base + s.len >= s.end;
+}
+
+// Up to n bytes of the file from the buffer's end into the buffer; 0 at
+// the end, which is then known. A read error ends the run.
+uint32_t fill(Stream& s, uint32_t n) {
+    if (at_known_end(s)) return 0;
+    for (;;) {
+        uint8_t* at = s.buf.data() + s.len;
+        ssize_t r = s.mode == StreamMode::SEQUENTIAL ? ::read(s.fd, at, n) : pread(s.fd, at, n, s.base + s.len);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) io_failure("read", s.name);
+        if (r == 0) s.end = s.base + s.len;
+        s.len += static_cast<uint32_t>(r);
+        return static_cast<uint32_t>(r);
+    }
 }
 
 // Moves the window forward so that it starts STREAM_KEEP bytes before the
@@ -52,16 +74,11 @@ void flush(Stream& s) {
 }
 
 int refill_and_get(Stream& s) {
-    if (s.mode != StreamMode::RANDOM) return -1;
+    if (s.mode != StreamMode::RANDOM && s.mode != StreamMode::SEQUENTIAL) return -1;
+    if (at_known_end(s)) return -1;
     slide(s);
-    for (;;) {
-        ssize_t n = pread(s.fd, s.buf.data() + s.len, STREAM_BUF_SIZE - s.len, s.base + s.len);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) io_failure("read", s.name);
-        if (n == 0) return -1;
-        s.len += static_cast<uint32_t>(n);
-        return s.buf[s.cur++];
-    }
+    if (fill(s, STREAM_BUF_SIZE - s.len) == 0) return -1;
+    return s.buf[s.cur++];
 }
 
 void slide_for_write(Stream& s) {
@@ -89,26 +106,25 @@ void put_bytes_slow(Stream& s, const uint8_t* p, uint32_t n) {
 
 uint32_t read_bytes(Stream& s, void* out, uint32_t n) {
     uint8_t* dst = static_cast<uint8_t*>(out);
-    uint32_t got = s.len - s.cur < n ? s.len - s.cur : n;
-    std::memcpy(dst, s.buf.data() + s.cur, got);
-    s.cur += got;
-    if (got == n || s.mode != StreamMode::RANDOM) return got;
-    flush(s);
-    FilePos at = tell(s);
-    while (got < n) {
-        ssize_t r = pread(s.fd, dst + got, n - got, at);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) io_failure("read", s.name);
-        if (r == 0) break;
-        got += static_cast<uint32_t>(r);
-        at += r;
+    uint32_t got = 0;
+    for (;;) {
+        uint32_t k = s.len - s.cur < n - got ? s.len - s.cur : n - got;
+        std::memcpy(dst + got, s.buf.data() + s.cur, k);
+        s.cur += k;
+        got += k;
+        if (got == n || (s.mode != StreamMode::RANDOM && s.mode != StreamMode::SEQUENTIAL)) return got;
+        // The position is at the buffer's end: the next bytes are read in
+        // behind it, no more of them than are still wanted.
+        if (s.len == STREAM_BUF_SIZE) slide(s);
+        uint32_t room = STREAM_BUF_SIZE - s.len;
+        if (fill(s, n - got < room ? n - got : room) == 0) return got;
     }
-    s.base = at;
-    s.len = s.cur = 0;
-    return got;
 }
 
 void seek_outside(Stream& s, FilePos pos) {
+    // Bytes of a pipe that have left the buffer cannot be had again; the
+    // passes only ever go back to what the buffer still holds.
+    if (s.mode == StreamMode::SEQUENTIAL) io_failure("read", s.name);
     flush(s);
     s.base = pos < 0 ? 0 : pos;
     s.len = s.cur = 0;
@@ -123,11 +139,15 @@ void seek_end(Stream& s) {
 }
 
 void truncate_here(Stream& s) {
-    flush(s);
     s.len = s.cur;
+    if (s.dirty_from > s.len) s.dirty_from = STREAM_BUF_SIZE;
+    // Nothing of the file lies beyond the position: the buffer's bytes
+    // before it are written out in their time.
+    if (s.end >= 0 && s.end <= tell(s)) return;
     while (ftruncate(s.fd, tell(s)) != 0) {
         if (errno != EINTR) io_failure("write", s.name);
     }
+    if (s.end >= 0) s.end = tell(s);
 }
 
 void attach(Stream& s, int fd, StreamMode mode, const char* name) {
@@ -136,7 +156,19 @@ void attach(Stream& s, int fd, StreamMode mode, const char* name) {
     s.base = 0;
     s.len = s.cur = 0;
     s.dirty_from = STREAM_BUF_SIZE;
+    s.end = -1;
     s.name = name;
+}
+
+void attach_new(Stream& s, int fd, const char* name) {
+    attach(s, fd, StreamMode::RANDOM, name);
+    s.end = 0;
+}
+
+void discard(Stream& s) {
+    s.base = 0;
+    s.len = s.cur = 0;
+    s.dirty_from = STREAM_BUF_SIZE;
 }
 
 void close(Stream& s) {

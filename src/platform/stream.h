@@ -15,8 +15,9 @@ constexpr uint32_t STREAM_KEEP = 4096;
 
 enum class StreamMode : uint8_t {
     CLOSED,
-    RANDOM,  // a regular file: positioned reads and writes, seeks, truncation
-    APPEND,  // an output that is only ever appended to (may be a pipe)
+    RANDOM,      // a regular file: positioned reads and writes, seeks, truncation
+    APPEND,      // an output that is only ever appended to (may be a pipe)
+    SEQUENTIAL,  // an input that can be read only once, in order (a pipe, a terminal)
 };
 
 using FilePos = int64_t;
@@ -28,6 +29,7 @@ struct Stream {
     uint32_t len = 0;   // bytes of buf that hold file content
     uint32_t cur = 0;   // the position, as an index into buf
     uint32_t dirty_from = STREAM_BUF_SIZE;  // buf[dirty_from, len) not yet written out
+    FilePos end = -1;   // file offset where the file's content ends, once known; -1 while not
     const char* name = "";  // how errors name the file
     std::array<uint8_t, STREAM_BUF_SIZE> buf;
 };
@@ -84,9 +86,11 @@ inline void put_bytes(Stream& s, const void* data, uint32_t n) {
     s.cur += n;
     if (s.cur > s.len) s.len = s.cur;
 }
-// Up to n bytes from the position into out, without filling the buffer
-// beyond them: for a reader that must read no more of a file than it asks
-// for. Returns how many were read (fewer only at the end).
+// Up to n bytes from the position into out, read from the file no further
+// than them: for a reader that must read no more of a file than it asks
+// for. They stay in the buffer, so that a short seek back replays them
+// without reading them again (for a SEQUENTIAL input, the only way to read
+// them again). Returns how many were read (fewer only at the end).
 uint32_t read_bytes(Stream& s, void* out, uint32_t n);
 void seek_outside(Stream& s, FilePos pos);
 
@@ -103,11 +107,23 @@ inline void rewind(Stream& s) { seek(s, 0); }
 void seek_end(Stream& s);
 // Writes out what the buffer holds; a failed write ends the run.
 void flush(Stream& s);
-// Cuts the file at the position.
+// Cuts the file at the position; what the buffer holds beyond it goes too.
 void truncate_here(Stream& s);
 
 // Binds a stream to an open descriptor. The name is kept by pointer.
+// A file is read until the system reports its end; from then on (and for
+// a SEQUENTIAL input, which cannot be read twice) its end is known and no
+// further read is made.
 void attach(Stream& s, int fd, StreamMode mode, const char* name);
+// The same for a file this process has just created empty and alone
+// writes (a work file): its end is known from the start, so reading at
+// its end, cutting it there, or a buffer's worth that never left memory
+// needs no system call.
+void attach_new(Stream& s, int fd, const char* name);
+// Forgets the buffer, bytes not yet written included, and moves to the
+// file's start: for a file whose content is no longer wanted, before it
+// is written anew.
+void discard(Stream& s);
 // Flushes and closes the descriptor (standard streams are only flushed and
 // detached). A failed flush or close ends the run.
 void close(Stream& s);

@@ -27,9 +27,13 @@ const char PAGE[] =
     "<p>記号：「かぎ」と（かっこ）&amp; &lt;タグ&gt; &copy; 2024</p>\n"
     "</body>\n</html>\n";
 
-std::string page_utf8(const std::string& charset) {
+// The page, its first paragraph repeated to make a long page.
+std::string page_utf8(const std::string& charset, int repeat = 1) {
     std::string page = PAGE;
     page.replace(page.find("CHARSET"), 7, charset);
+    size_t from = page.find("<p>"), to = page.find("</p>") + 5;
+    std::string paragraph = page.substr(from, to - from);
+    for (int i = 1; i < repeat; ++i) page.insert(from, paragraph);
     return page;
 }
 
@@ -40,14 +44,14 @@ struct CodedPage {
     const char* code_switch;  // nullptr: no /I names this code
 };
 
-std::vector<CodedPage> coded_pages() {
+std::vector<CodedPage> coded_pages(int repeat = 1) {
     return {
-        {"JIS", recode(page_utf8("ISO-2022-JP"), "ISO-2022-JP-3"), "  JIS  ", "/Ij"},
-        {"Shift_JIS", sjis(page_utf8("Shift_JIS")), " S-JIS ", "/Is"},
-        {"EUC-JP", recode(page_utf8("EUC-JP"), "EUC-JP"), "  EUC  ", "/Ie"},
-        {"UTF-16LE", "\xFF\xFE" + recode(page_utf8("UTF-16"), "UTF-16LE"), "Unicode", "/Iu"},
-        {"UTF-8", page_utf8("UTF-8"), " UTF-8 ", "/I8"},
-        {"UTF-16BE", "\xFE\xFF" + recode(page_utf8("UTF-16"), "UTF-16BE"), "Unknown", nullptr},
+        {"JIS", recode(page_utf8("ISO-2022-JP", repeat), "ISO-2022-JP-3"), "  JIS  ", "/Ij"},
+        {"Shift_JIS", sjis(page_utf8("Shift_JIS", repeat)), " S-JIS ", "/Is"},
+        {"EUC-JP", recode(page_utf8("EUC-JP", repeat), "EUC-JP"), "  EUC  ", "/Ie"},
+        {"UTF-16LE", "\xFF\xFE" + recode(page_utf8("UTF-16", repeat), "UTF-16LE"), "Unicode", "/Iu"},
+        {"UTF-8", page_utf8("UTF-8", repeat), " UTF-8 ", "/I8"},
+        {"UTF-16BE", "\xFE\xFF" + recode(page_utf8("UTF-16", repeat), "UTF-16BE"), "Unknown", nullptr},
     };
 }
 
@@ -126,6 +130,29 @@ TEST_F(Codes, EveryCodeNamedBySwitch) {
 // /Ip takes the input as Shift_JIS as it stands: no code on the status line.
 TEST_F(Codes, PlainShiftJisShowsNoLabel) {
     expect_converts(coded_pages()[1], {"/Ip"}, nullptr);
+}
+
+// A long page (many times the detection sample and the stream's buffer)
+// through a pipe, which is read once and straight through, gives the same
+// text as from the file, in every code, detected and named.
+TEST_F(Codes, LongPagesThroughAPipe) {
+    for (const auto& page : coded_pages(2500)) {
+        ASSERT_GT(page.bytes.size(), 300000u) << page.name;
+        for (const char* code_switch : {static_cast<const char*>(nullptr), page.code_switch}) {
+            std::vector<std::string> args;
+            if (code_switch) args.push_back(code_switch);
+            RunResult from_file = filter_run(page.bytes, args);
+            RunSpec s = job(args);
+            s.in = In::PIPE;
+            s.input = page.bytes;
+            s.out = Out::PIPE;
+            RunResult from_pipe = run_zemu(s);
+            EXPECT_EQ(from_pipe.status, 0) << page.name << from_pipe.err;
+            EXPECT_GT(from_file.out.size(), 100000u) << page.name;
+            EXPECT_EQ(from_pipe.out, from_file.out) << page.name << (code_switch ? code_switch : "");
+            if (!page.code_switch) break;
+        }
+    }
 }
 
 // A Shift_JIS page that claims to be UTF-8 is read as UTF-8 unless /I

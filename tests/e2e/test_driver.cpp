@@ -94,6 +94,32 @@ TEST_F(Driver, StandardOutputRedirectedTakesEveryText) {
     EXPECT_FALSE(file_exists(dir.file("a.txt")));
 }
 
+// Documents of one run, long and short in turn (longer and shorter than
+// the stream's buffer, and empty), each give the text they give alone:
+// the work files that serve them one after another carry nothing over.
+TEST_F(Driver, EachDocumentOfARunAsAlone) {
+    std::string long_doc;
+    for (int i = 0; i < 12000; ++i) long_doc += sjis("<P>行 " + std::to_string(i) + " の文<BR>\n");
+    const std::vector<std::string> docs = {long_doc, page(), "", long_doc.substr(0, 150000), "<CENTER>x</CENTER>",
+                                           long_doc.substr(0, 50000)};
+    RunSpec all = job({"/O0"});
+    std::vector<std::string> alone;
+    for (size_t i = 0; i < docs.size(); ++i) {
+        std::string name = "d" + std::to_string(i) + ".htm";
+        write_file(dir.file(name), docs[i]);
+        all.args.push_back(name);
+        RunResult r = run_zemu(job({"/O0", name}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        alone.push_back(read_file(dir.file("d" + std::to_string(i) + ".txt")));
+        unlink(dir.file("d" + std::to_string(i) + ".txt").c_str());
+    }
+    RunResult r = run_zemu(all);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (size_t i = 0; i < docs.size(); ++i)
+        EXPECT_EQ(read_file(dir.file("d" + std::to_string(i) + ".txt")), alone[i]) << i;
+    EXPECT_GT(alone[0].size(), 150000u);
+}
+
 TEST_F(Driver, OutputNames) {
     mkdir(dir.file("old.d").c_str(), 0755);
     const std::string kanji_5c = "\x95\x5c";  // a character whose second byte is "\"

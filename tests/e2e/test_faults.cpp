@@ -204,6 +204,37 @@ TEST_F(Faults, InputThatCannotBeRead) {
     }
 }
 
+// Standard input that is a pipe and cannot be read (its writing end):
+// detection or pass 1 meets the failure, which is reported as such.
+TEST_F(Faults, PipeThatCannotBeRead) {
+    for (const char* code_switch : {"/Ia", "/Is", "/I8"}) {
+        int p[2];
+        ASSERT_EQ(pipe(p), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (chdir(dir.path.c_str()) != 0) _exit(126);
+            int err = open("err.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int out = open("/dev/null", O_WRONLY);
+            dup2(p[1], 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            char* argv[] = {const_cast<char*>(ZEMU_BINARY), const_cast<char*>(code_switch), nullptr};
+            char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+            execve(argv[0], argv, envp);
+            _exit(127);
+        }
+        close(p[0]);
+        close(p[1]);
+        int st = 0;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << code_switch;
+        std::string err = read_file(dir.file("err.log"));
+        EXPECT_NE(err.find("error : read error -> stdin\n"), std::string::npos) << code_switch << ": " << err;
+        expect_names({"err.log"});
+    }
+}
+
 TEST_F(Faults, InputWithoutReadPermission) {
     if (running_as_root()) GTEST_SKIP() << "root reads files whatever their mode";
     write_file(dir.file("locked.htm"), page());
@@ -440,6 +471,29 @@ TEST_F(Faults, WhatAFailedJobLeaves) {
         unlink(dir.file("ZMU_TEMP.$$1").c_str());
         unlink(dir.file("ZMU_TEMP.$$2").c_str());
         rmdir(dir.file("page.txt").c_str());
+    }
+}
+
+// The run's work files serve one document after another: what a failure
+// at a later document leaves holds that document alone, nothing of a
+// longer one before it.
+TEST_F(Faults, WhatAFailureAfterAnEarlierDocumentLeaves) {
+    write_file(dir.file("big.htm"), big_page());
+    write_file(dir.file("page.htm"), page());
+    mkdir(dir.file("page.txt").c_str(), 0755);
+    for (bool unnamed : {true, false}) {
+        RunSpec s = job({"/O0", "big.htm", "page.htm"});
+        s.without_unnamed_files = !unnamed;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 1) << unnamed;
+        EXPECT_NE(r.err.find("error : file not open -> page.txt\n"), std::string::npos) << r.err;
+        expect_names({"ZMU_TEMP.$$1", "ZMU_TEMP.$$2", "big.htm", "big.txt", "page.htm", "page.txt"});
+        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), page()) << unnamed;
+        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "") << unnamed;
+        EXPECT_GT(read_file(dir.file("big.txt")).size(), 100000u);
+        unlink(dir.file("ZMU_TEMP.$$1").c_str());
+        unlink(dir.file("ZMU_TEMP.$$2").c_str());
+        unlink(dir.file("big.txt").c_str());
     }
 }
 

@@ -1,11 +1,14 @@
 // The work-file stream against a plain model of a file: writes, short and
-// long seeks, reads across window slides, and the final cut.
+// long seeks, reads across window slides, and the final cut; a work file
+// written over for one document after another; a pipe read once, its
+// start given again from memory.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <random>
 #include <string>
+#include <thread>
 
 #include "platform/stream.h"
 #include "support/render_doc.h"
@@ -90,6 +93,67 @@ TEST(Stream, SeekToEndAndAppendMode) {
     ASSERT_EQ(got.size(), 200000u);
     EXPECT_EQ(got[199999], static_cast<char>('a' + 199999 % 26));
     ::close(out);
+}
+
+// A work file kept for one document after another, as the job keeps its
+// unnamed ones: each document, shorter or longer than the last and than
+// the buffer, is written from the start, cut, and read back whole, and the
+// file then holds it and nothing of the documents before.
+TEST(Stream, WorkFileWrittenOverForEachDocument) {
+    std::mt19937 rng(99);
+    int fd = test::memory_file("");
+    attach_new(stream, dup(fd), "work");
+    const size_t sizes[] = {300000, 10, 0, 140000, 5000, 131072, 131073, 70000, 1, 400000, 20};
+    for (size_t size : sizes) {
+        discard(stream);
+        std::string doc(size, '\0');
+        for (char& c : doc) c = static_cast<char>(rng());
+        for (char c : doc) put_byte(stream, static_cast<uint8_t>(c));
+        truncate_here(stream);
+        rewind(stream);
+        std::string back;
+        for (int c; (c = get_byte(stream)) >= 0;) back += static_cast<char>(c);
+        ASSERT_EQ(back, doc) << size;
+        flush(stream);
+        ASSERT_EQ(test::file_bytes(fd), doc) << size;
+    }
+    close(stream);
+    ::close(fd);
+}
+
+// A pipe, read as detection and pass 1 read it: the first bytes asked
+// for exactly, then again from the start and on to the end; and a read
+// after the end reads nothing more.
+TEST(Stream, PipeReadOnceWithItsStartGivenAgain) {
+    std::string doc;
+    for (int i = 0; i < 300000; ++i) doc += static_cast<char>('a' + i % 23);
+    for (size_t size : {size_t{0}, size_t{5}, size_t{16383}, size_t{20000}, doc.size()}) {
+        int p[2];
+        ASSERT_EQ(pipe(p), 0);
+        std::string part = doc.substr(0, size);
+        std::thread writer([&] {
+            for (size_t done = 0; done < part.size();) {
+                ssize_t n = write(p[1], part.data() + done, part.size() - done);
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+            ::close(p[1]);
+        });
+        attach(stream, p[0], StreamMode::SEQUENTIAL, "stdin");
+        std::string mark(2, '\0'), sample(16383, '\0');
+        mark.resize(read_bytes(stream, mark.data(), 2));
+        rewind(stream);
+        sample.resize(read_bytes(stream, sample.data(), 16383));
+        EXPECT_EQ(mark, part.substr(0, 2)) << size;
+        EXPECT_EQ(sample, part.substr(0, 16383)) << size;
+        rewind(stream);
+        std::string all;
+        for (int c; (c = get_byte(stream)) >= 0;) all += static_cast<char>(c);
+        EXPECT_EQ(all, part) << size;
+        EXPECT_EQ(get_byte(stream), -1);
+        writer.join();
+        close(stream);
+    }
 }
 
 }  // namespace
