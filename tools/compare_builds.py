@@ -4,6 +4,9 @@ through both programs, standard output, standard error and exit status
 compared byte for byte. For work that must change no output (speed work
 above all), run against a build of the commit before it.
 
+Each input is given on standard input as the file itself under every set,
+and once named as an argument and once through a pipe.
+
 Inputs: examples/, fuzz/corpus/, a sample of the benchmark's small pages,
 the benchmark's documents in Shift_JIS, EUC-JP and UTF-8 (the 100 MB ones
 under fewer switch sets), the 1 MB document in JIS and UTF-16 as well, and
@@ -190,11 +193,15 @@ def make_inputs(work, quick):
     return inputs
 
 
-def run_one(zemu, args, path, temp, as_file):
+def run_one(zemu, args, path, temp, how):
     env = {"PATH": "/usr/bin:/bin", "LANG": "C", "TEMP": temp + "/"}
-    if as_file:
+    if how == "file":
         r = subprocess.run([zemu] + args + [path], stdin=subprocess.DEVNULL,
                            capture_output=True, env=env, cwd=temp)
+    elif how == "pipe":
+        with open(path, "rb") as f:
+            data = f.read()
+        r = subprocess.run([zemu] + args, input=data, capture_output=True, env=env, cwd=temp)
     else:
         with open(path, "rb") as f:
             r = subprocess.run([zemu] + args, stdin=f, capture_output=True, env=env, cwd=temp)
@@ -202,10 +209,10 @@ def run_one(zemu, args, path, temp, as_file):
 
 
 def compare(task):
-    old, new, name, path, args, as_file = task
+    old, new, name, path, args, how = task
     with tempfile.TemporaryDirectory(prefix="cmpb") as temp:
-        a = run_one(old, args, path, temp, as_file)
-        b = run_one(new, args, path, temp, as_file)
+        a = run_one(old, args, path, temp, how)
+        b = run_one(new, args, path, temp, how)
     if a == b:
         return None
     what = []
@@ -215,7 +222,7 @@ def compare(task):
         what.append("stderr")
     if a[3] != b[3]:
         what.append("status %d vs %d" % (a[3], b[3]))
-    return "%s %s%s: %s" % (name, " ".join(args) or "(no switches)", " (file)" if as_file else "",
+    return "%s %s%s: %s" % (name, " ".join(args) or "(no switches)", "" if how == "redirect" else " (%s)" % how,
                             ", ".join(what))
 
 
@@ -238,8 +245,9 @@ def main():
         tasks = []
         for name, path, kind in make_inputs(work, a.quick):
             for args in (sets if kind == "all" else BIG_SETS):
-                tasks.append((old, new, name, path, args, False))
-            tasks.append((old, new, name, path, [], True))
+                tasks.append((old, new, name, path, args, "redirect"))
+            tasks.append((old, new, name, path, [], "file"))
+            tasks.append((old, new, name, path, ["/Q"], "pipe"))
         failures = []
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
             for r in pool.map(compare, tasks):
