@@ -1,9 +1,11 @@
 #include "render/align.h"
 
+#include <array>
 #include <cstring>
 
 #include "codes/out_code.h"
 #include "platform/stream.h"
+#include "render/byte_scan.h"
 #include "render/state.h"
 #include "shared/options.h"
 #include "shared/sjis.h"
@@ -23,6 +25,19 @@ void put_out(uint8_t b) { platform::put_byte(output_stream, b); }
 // chosen. Shift_JIS with CR LF, the start values, goes out as it stands.
 struct AsLaidOut {
     static void text(const uint8_t* p, uint32_t n) { platform::put_bytes(output_stream, p, n); }
+    // The bytes of p[0, n) before its first LF, searched as they are copied
+    // into the output's buffer; answers how many.
+    static uint32_t text_before_lf(const uint8_t* p, uint32_t n) {
+        uint32_t done = 0;
+        for (;;) {
+            uint32_t room;
+            uint8_t* out = platform::write_run(output_stream, 16, room);
+            uint32_t k = copy_until<LineEnd>(p + done, n - done, out, room);
+            platform::commit_run(output_stream, k);
+            done += k;
+            if (done == n || p[done] == '\n') return done;
+        }
+    }
     static void line_end() {
         put_out('\r');
         put_out('\n');
@@ -37,6 +52,12 @@ codes::OutCodeState out_state;  // the output code, and where its text stands be
 // closes the line (ISO-2022-JP back in ASCII), and at the end the text.
 struct InOutputCode {
     static void text(const uint8_t* p, uint32_t n) { codes::out_code_write(out_state, output_stream, p, n); }
+    static uint32_t text_before_lf(const uint8_t* p, uint32_t n) {
+        const void* lf = std::memchr(p, '\n', n);
+        uint32_t k = lf ? static_cast<uint32_t>(static_cast<const uint8_t*>(lf) - p) : n;
+        text(p, k);
+        return k;
+    }
     static void line_end() {
         codes::out_code_write_end(out_state, output_stream);
         if (options.crlf_line_ends) put_out('\r');
@@ -63,10 +84,8 @@ void copy_line() {
             Out::text(&b, 1);
             continue;
         }
-        const void* lf = std::memchr(run, '\n', n);
-        uint32_t k = lf ? static_cast<uint32_t>(static_cast<const uint8_t*>(lf) - run) : n;
-        Out::text(run, k);
-        if (!lf) {
+        uint32_t k = Out::text_before_lf(run, n);
+        if (k == n) {
             platform::skip_run(work_file2, n);
             continue;
         }
@@ -77,7 +96,17 @@ void copy_line() {
 }
 
 // Reads up to n bytes into buf, stopping after a LF; returns the count.
+// Bytes already in the buffer are taken as one run.
 int read_upto_lf(uint8_t* buf, int n) {
+    uint32_t avail;
+    const uint8_t* run = platform::read_run(work_file2, avail);
+    if (avail >= static_cast<uint32_t>(n)) {
+        const void* lf = std::memchr(run, '\n', static_cast<size_t>(n));
+        int r = lf ? static_cast<int>(static_cast<const uint8_t*>(lf) - run) + 1 : n;
+        std::memcpy(buf, run, static_cast<size_t>(r));
+        platform::skip_run(work_file2, static_cast<uint32_t>(r));
+        return r;
+    }
     int r = 0;
     while (r < n) {
         int c = get_byte(work_file2);
@@ -87,6 +116,13 @@ int read_upto_lf(uint8_t* buf, int n) {
     }
     return r;
 }
+
+// The padding of a centred or right-aligned line: at most the width.
+constexpr std::array<char, 256> SPACES = [] {
+    std::array<char, 256> spaces{};
+    spaces.fill(' ');
+    return spaces;
+}();
 
 bool same_marker(const uint8_t* head, const char* marker) {
     for (int i = 0; i < MARKER_LEN; ++i) {
@@ -142,7 +178,7 @@ void align_with() {
         // Every line begins in ASCII, so the padding is the same in every
         // output code.
         int pad = center ? (width - r) / 2 + 1 : width - r + 1;
-        for (int i = 0; i < pad; ++i) put_out(' ');
+        platform::put_bytes(output_stream, SPACES.data(), static_cast<uint32_t>(pad));
         bool ended = body[r - 1] == '\n';
         Out::text(body, static_cast<uint32_t>(ended ? r - 1 : r));
         if (ended) Out::line_end();

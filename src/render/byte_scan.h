@@ -35,33 +35,53 @@ inline uint32_t find_first_of(const uint8_t* p, uint32_t n) {
     return n;
 }
 
+// Copies src[0, n) to dst up to the first byte that STOP stops at, writing
+// at most `room` bytes; returns how many it copied. Sixteen bytes at a time
+// where the processor allows, while sixteen are left on both sides: a
+// block is stored whole, but only its bytes before the stop are counted.
+// STOP::at(b) tests one byte; STOP::hits(v) (with SSE2) the sixteen of v,
+// as a mask of whole bytes.
+template <typename STOP>
+inline uint32_t copy_until(const uint8_t* src, uint32_t n, uint8_t* dst, uint32_t room) {
+    const uint32_t limit = n < room ? n : room;
+    uint32_t k = 0;
+#if ZEMU_SSE2
+    for (; k + 16 <= limit; k += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(STOP::hits(v)));
+        if (mask) return k + static_cast<unsigned>(__builtin_ctz(mask));
+    }
+#endif
+    for (; k < limit && !STOP::at(src[k]); ++k) dst[k] = src[k];
+    return k;
+}
+
 // Bytes that may end a run of text: every byte up to 0x20 (the blanks and
 // 0x1A among them), "&" and "<". The set is wider than the bytes the
 // scanner acts on, so that sixteen bytes are tested by three comparisons;
 // the scanner writes any other control byte that ends a copy as the text
 // it is and copies on.
-inline bool may_end_text(uint8_t b) { return b <= 0x20 || b == '&' || b == '<'; }
-
-// Copies src[0, n) to dst up to the first byte that may end text, writing
-// at most `room` bytes; returns how many it copied. Sixteen bytes at a time
-// where the processor allows, while sixteen are left on both sides: a
-// block is stored whole, but only its bytes before the stop are counted.
-inline uint32_t copy_text_bytes(const uint8_t* src, uint32_t n, uint8_t* dst, uint32_t room) {
-    const uint32_t limit = n < room ? n : room;
-    uint32_t k = 0;
+struct TextEnd {
+    static bool at(uint8_t b) { return b <= 0x20 || b == '&' || b == '<'; }
 #if ZEMU_SSE2
-    const __m128i blank = _mm_set1_epi8(0x20), amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<');
-    for (; k + 16 <= limit; k += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
-        __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, blank), v);
-        __m128i hit = _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-        if (mask) return k + static_cast<unsigned>(__builtin_ctz(mask));
+    static __m128i hits(__m128i v) {
+        __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x20)), v);
+        return _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
     }
 #endif
-    for (; k < limit && !may_end_text(src[k]); ++k) dst[k] = src[k];
-    return k;
+};
+
+// The end of a line of work file 2.
+struct LineEnd {
+    static bool at(uint8_t b) { return b == '\n'; }
+#if ZEMU_SSE2
+    static __m128i hits(__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')); }
+#endif
+};
+
+inline uint32_t copy_text_bytes(const uint8_t* src, uint32_t n, uint8_t* dst, uint32_t room) {
+    return copy_until<TextEnd>(src, n, dst, room);
 }
 
 }  // namespace zemu::render

@@ -151,23 +151,27 @@ bool capture_short_tag() {
     __m128i head = _mm_or_si128(text, _mm_and_si128(_mm_cmpeq_epi8(end, index), _mm_set1_epi8(' ')));
     // The empty-element "/" right after the name (<br/>) stands for a blank:
     // letters and digits are the name, the blank at k ends it at the latest.
+    // Most tags have no "/" past their first byte, and need no test.
     const __m128i zero = _mm_setzero_si128();
-    __m128i lower = _mm_or_si128(head, _mm_set1_epi8(0x20));
-    __m128i letter = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(lower, _mm_set1_epi8('a')), _mm_set1_epi8(25)), zero);
-    __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(head, _mm_set1_epi8('0')), _mm_set1_epi8(9)), zero);
-    unsigned name = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, digit)));
-    unsigned after_name = static_cast<unsigned>(__builtin_ctz(~name));
-    if (after_name > 0) {
-        __m128i slash = _mm_and_si128(_mm_cmpeq_epi8(head, _mm_set1_epi8('/')),
-                                      _mm_cmpeq_epi8(index, _mm_set1_epi8(static_cast<char>(after_name))));
-        head = _mm_xor_si128(head, _mm_and_si128(slash, _mm_set1_epi8('/' ^ ' ')));
+    __m128i slashes = _mm_cmpeq_epi8(head, _mm_set1_epi8('/'));
+    if ((_mm_movemask_epi8(slashes) & ~1) != 0) {
+        __m128i lower = _mm_or_si128(head, _mm_set1_epi8(0x20));
+        __m128i letter = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(lower, _mm_set1_epi8('a')), _mm_set1_epi8(25)), zero);
+        __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(head, _mm_set1_epi8('0')), _mm_set1_epi8(9)), zero);
+        unsigned name = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, digit)));
+        unsigned after_name = static_cast<unsigned>(__builtin_ctz(~name));
+        if (after_name > 0) {
+            __m128i slash = _mm_and_si128(slashes, _mm_cmpeq_epi8(index, _mm_set1_epi8(static_cast<char>(after_name))));
+            head = _mm_xor_si128(head, _mm_and_si128(slash, _mm_set1_epi8('/' ^ ' ')));
+        }
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rs.tag_buf.data()), head);
     platform::skip_run(work_file1, k + 1);
     __m128i upper = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(head, _mm_set1_epi8('A')), _mm_set1_epi8(25)), zero);
     uint64_t folded[2];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(folded), _mm_or_si128(head, _mm_and_si128(upper, _mm_set1_epi8(0x20))));
-    handle_tag_head(rs.tag_buf.data(), folded[0], folded[1]);
+    int name = __builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_set1_epi8(' ')))));
+    handle_tag_head(rs.tag_buf.data(), folded[0], folded[1], name);
     return true;
 }
 #else
@@ -212,18 +216,22 @@ void copy_plain_run() {
     platform::skip_run(work_file1, k);
 }
 
+// Where the text loop may take over after a blank or a plain byte.
+inline bool text_in_runs() { return !options.force_wrap && !rs.in_pre; }
+
 inline bool is_blank(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Room the text loop asks of work file 2's buffer before it copies a run.
 constexpr uint32_t TEXT_ROOM = 64;
 
-// Text outside preformatted blocks, without the forced wrap: plain bytes go
-// straight to work file 2 and every blank (space, TAB, CR, LF) is one
-// collapsible space. Runs and the blanks between them are taken here, up
-// to a byte the scanner itself must see (a tag, an entity, 0x1A) or the
-// end of the input buffer; a run is copied straight from one buffer into
-// the other.
-void copy_text() {
+// The loop that reads most of a document. Outside preformatted blocks and
+// without the forced wrap, a plain byte goes straight to work file 2 and
+// every blank (space, TAB, CR, LF) is one collapsible space, so text runs,
+// the blanks between them, tags and entities are all taken here, without
+// the round through render_html's switch: until a tag opens preformatted
+// text or closes the document's gate, a 0x1A, or the end of the input
+// buffer. A run is copied straight from one buffer into the other.
+void scan_text() {
     for (;;) {
         uint32_t n, room;
         const uint8_t* run = platform::read_run(work_file1, n);
@@ -234,7 +242,18 @@ void copy_text() {
             put_space();
             continue;
         }
-        if (c == '<' || c == '&' || c == 0x1A) return;
+        if (c == '<') {
+            platform::skip_run(work_file1, 1);
+            if (!capture_short_tag()) capture_tag();
+            if (!rs.doc_gate || !text_in_runs()) return;
+            continue;
+        }
+        if (c == '&') {
+            platform::skip_run(work_file1, 1);
+            read_entity();
+            continue;
+        }
+        if (c == 0x1A) return;
         uint8_t* out = platform::write_run(work_file2, TEXT_ROOM, room);
         out[0] = c;
         uint32_t k = 1 + copy_text_bytes(run + 1, n - 1, out + 1, room - 1);
@@ -242,9 +261,6 @@ void copy_text() {
         platform::skip_run(work_file1, k);
     }
 }
-
-// Where the text loop may take over after a blank or a plain byte.
-inline bool text_in_runs() { return !options.force_wrap && !rs.in_pre; }
 
 }  // namespace
 
@@ -264,7 +280,7 @@ void render_html() {
         case ' ':
             if (!rs.doc_gate) break;
             put_space();
-            if (text_in_runs()) copy_text();
+            if (text_in_runs()) scan_text();
             break;
         case '\t':
             if (!rs.doc_gate) break;
@@ -273,13 +289,13 @@ void render_html() {
                 break;
             }
             put_space();
-            if (text_in_runs()) copy_text();
+            if (text_in_runs()) scan_text();
             break;
         case '\n':
             if (!rs.doc_gate) break;
             if (!rs.in_pre) {
                 put_space();
-                if (text_in_runs()) copy_text();
+                if (text_in_runs()) scan_text();
             } else if (platform::tell(work_file1) != rs.cr_pos + 1) {
                 line_break();
             }
@@ -288,7 +304,7 @@ void render_html() {
             if (!rs.doc_gate) break;
             if (!rs.in_pre) {
                 put_space();
-                if (text_in_runs()) copy_text();
+                if (text_in_runs()) scan_text();
             } else {
                 rs.cr_pos = platform::tell(work_file1);
                 line_break();
@@ -305,7 +321,7 @@ void render_html() {
             }
             write_raw(static_cast<uint8_t>(c));
             if (rs.in_pre) copy_plain_run();
-            else copy_text();
+            else scan_text();
             break;
         }
     }

@@ -145,34 +145,54 @@ constexpr TagPattern TAG_PATTERNS[] = {
 
 constexpr int PATTERN_COUNT = sizeof TAG_PATTERNS / sizeof TAG_PATTERNS[0];
 
-// Which rows a tag text can match is fixed by its first byte, and for a
-// closing tag by its second: rows are grouped by that key, keeping their
-// order, so a lookup compares only the rows that can match and still
-// finds the first of them in table order.
-constexpr int KEY_COUNT = 512;
+// A tag text can match only the row whose name, its bytes before the first
+// blank, is the tag's own name, folded: every pattern ends in the blank
+// the scanner appends, except "A HREF", whose name "A" goes on with more.
+// No two rows share a name, so at most one row can match, and the order
+// of the table never decides. A hash of the name's first, second and last
+// byte and its length finds that row: the multiplier is one for which no
+// two names of the table share a slot.
+constexpr int NAME_MAX = 11;  // the longest name of a row
+constexpr int SLOT_BITS = 9;
+constexpr uint32_t SLOT_MULTIPLIER = 0x45E9623Fu;
+constexpr uint8_t NO_ROW = 0xFF;
 
-constexpr int pattern_key(const char* text) {
-    uint8_t b0 = static_cast<uint8_t>(text[0]);
-    if (b0 != '/') return fold_case(b0);
-    return 256 + fold_case(static_cast<uint8_t>(text[1]));
+constexpr int name_length(const char* text) {
+    int n = 0;
+    while (text[n] != ' ') ++n;
+    return n;
 }
 
-struct PatternIndex {
-    std::array<uint8_t, KEY_COUNT + 1> start{};  // rows of key k: row[start[k]] .. row[start[k+1] - 1]
-    std::array<uint8_t, PATTERN_COUNT> row{};
-};
-
-constexpr PatternIndex build_pattern_index() {
-    PatternIndex index;
-    for (const TagPattern& p : TAG_PATTERNS) ++index.start[pattern_key(p.text) + 1];
-    for (int k = 0; k < KEY_COUNT; ++k) index.start[k + 1] += index.start[k];
-    std::array<uint8_t, KEY_COUNT> next{};
-    for (int k = 0; k < KEY_COUNT; ++k) next[k] = index.start[k];
-    for (int i = 0; i < PATTERN_COUNT; ++i) index.row[next[pattern_key(TAG_PATTERNS[i].text)]++] = static_cast<uint8_t>(i);
-    return index;
+// first, second, last: folded bytes of the name (second is the blank after
+// a one-byte name).
+constexpr uint32_t name_slot(uint8_t first, uint8_t second, uint8_t last, int length) {
+    uint32_t key = first | (uint32_t{second} << 8) | (uint32_t{last} << 16) | (static_cast<uint32_t>(length) << 24);
+    return (key * SLOT_MULTIPLIER) >> (32 - SLOT_BITS);
 }
 
-constexpr PatternIndex PATTERN_INDEX = build_pattern_index();
+constexpr uint32_t row_slot(const char* text) {
+    int n = name_length(text);
+    return name_slot(fold_case(static_cast<uint8_t>(text[0])), fold_case(static_cast<uint8_t>(text[1])),
+                     fold_case(static_cast<uint8_t>(text[n - 1])), n);
+}
+
+constexpr std::array<uint8_t, 1u << SLOT_BITS> build_slots() {
+    std::array<uint8_t, 1u << SLOT_BITS> slots{};
+    for (uint8_t& s : slots) s = NO_ROW;
+    for (int i = 0; i < PATTERN_COUNT; ++i) slots[row_slot(TAG_PATTERNS[i].text)] = static_cast<uint8_t>(i);
+    return slots;
+}
+
+constexpr std::array<uint8_t, 1u << SLOT_BITS> SLOTS = build_slots();
+
+constexpr bool names_fit_their_slots() {
+    for (int i = 0; i < PATTERN_COUNT; ++i) {
+        int n = name_length(TAG_PATTERNS[i].text);
+        if (n == 0 || n > NAME_MAX || SLOTS[row_slot(TAG_PATTERNS[i].text)] != i) return false;
+    }
+    return true;
+}
+static_assert(names_fit_their_slots(), "two names share a slot (choose another multiplier) or a name is too long");
 
 constexpr bool lengths_agree() {
     for (const TagPattern& p : TAG_PATTERNS) {
@@ -251,16 +271,17 @@ static_assert(patterns_fit(), "a pattern is longer than the folded words");
 static_assert(TAG_BUF_SIZE >= 16);
 
 // w0 and w1 are the tag's first sixteen bytes as they lie in memory,
-// folded.
-const TagPattern* find_pattern(const char* tag, uint64_t w0, uint64_t w1) {
-    uint64_t words[2] = {w0, w1};
-    int key = pattern_key(tag);
-    for (int i = PATTERN_INDEX.start[key]; i < PATTERN_INDEX.start[key + 1]; ++i) {
-        const PatternWords& p = PATTERN_WORDS[PATTERN_INDEX.row[i]];
-        if (((words[0] ^ p.text[0]) & p.mask[0]) == 0 && ((words[1] ^ p.text[1]) & p.mask[1]) == 0)
-            return &TAG_PATTERNS[PATTERN_INDEX.row[i]];
-    }
-    return nullptr;
+// folded; name is the length of its name.
+const TagPattern* find_pattern(uint64_t w0, uint64_t w1, int name) {
+    if (name == 0 || name > NAME_MAX) return nullptr;
+    auto byte = [w0, w1](int i) {
+        return static_cast<uint8_t>((i < 8 ? w0 : w1) >> byte_shift(i % 8));
+    };
+    uint8_t row = SLOTS[name_slot(byte(0), byte(1), byte(name - 1), name)];
+    if (row == NO_ROW) return nullptr;
+    const PatternWords& p = PATTERN_WORDS[row];
+    if (((w0 ^ p.text[0]) & p.mask[0]) != 0 || ((w1 ^ p.text[1]) & p.mask[1]) != 0) return nullptr;
+    return &TAG_PATTERNS[row];
 }
 
 void run_action(TagAction action, char* tag) {
@@ -332,10 +353,10 @@ void handle_tag(char* tag) {
     open_empty_element(tag);
     uint64_t words[2];
     std::memcpy(words, tag, sizeof words);
-    handle_tag_head(tag, fold_word(words[0]), fold_word(words[1]));
+    handle_tag_head(tag, fold_word(words[0]), fold_word(words[1]), name_length(tag));
 }
 
-void handle_tag_head(char* tag, uint64_t w0, uint64_t w1) {
+void handle_tag_head(char* tag, uint64_t w0, uint64_t w1, int name) {
     if (options.html_only) {
         if (matches(tag, "HTML ", 5)) {
             rs.doc_gate = 1;
@@ -348,7 +369,7 @@ void handle_tag_head(char* tag, uint64_t w0, uint64_t w1) {
         }
         if (!rs.doc_gate) return;
     }
-    const TagPattern* p = find_pattern(tag, w0, w1);
+    const TagPattern* p = find_pattern(w0, w1, name);
     if (p) run_action(p->action, tag);
 }
 

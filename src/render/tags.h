@@ -10,7 +10,8 @@ void handle_tag(char* tag);
 
 // The same for a tag whose first sixteen bytes the caller has at hand: as
 // they lie in memory (w0 the first eight), folded to lower case, with the
-// "/" of an empty element (<br/>) already turned into a blank.
-void handle_tag_head(char* tag, uint64_t w0, uint64_t w1);
+// "/" of an empty element (<br/>) already turned into a blank; name is the
+// count of bytes before the first blank.
+void handle_tag_head(char* tag, uint64_t w0, uint64_t w1, int name);
 
 }  // namespace zemu::render

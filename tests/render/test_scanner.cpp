@@ -54,6 +54,10 @@ TEST_F(Scanner, WhiteSpaceAndLineEnds) {
         {"an LF after a tag after a CR is a break of its own", "<PRE>x\r<b>\ny</PRE>",
          "\n\nx\n<[left__]>\n<[left__]>y\n\n"},
         {"blanks and TABs stay in preformatted text", "<PRE>  a  b\t</PRE>", "\n\n  a  b\t\n\n"},
+        {"preformatted text opened and closed amid text", "a\n<PRE>x\r\ny  z\t</PRE>\nb  c",
+         "a\n\nx\n<[left__]>y  z\t\n\nb c\n"},
+        {"/M: the gate opened and closed amid text", "a <HTML>b  c</HTML> d<HTML>e", "b c\n",
+         [](Options& o) { o.html_only = 1; }},
     });
 }
 

@@ -106,6 +106,11 @@ TEST_F(Tags, TagsThatMatchNothing) {
         {"BR with its B's top bit set", "alpha<\xc2R>beta", "alphabeta\n"},
         {"a letter after the compared length", "a<BRx>b<LI\xc1>c", "abc\n"},
         {"a pattern longer than eight bytes", "a<BLOCKQUOTx>b<blockquote>c", "ab\n\n" + L + "c\n"},
+        // A name is looked up by its first, second and last byte and its
+        // length; one that differs only between them matches nothing.
+        {"names alike but in the middle", "a<ARTIXLE>b<SUMMXRY>c<DIALXG>d<BLOCKQUXTE>e<FIGCAPTXON>f</CAPTXON>g",
+         "abcdefg\n"},
+        {"a name one byte longer or shorter", "a<CENTERR>b<CENTE>c<TDD>d<T>e<A>f<HREF>g", "abcdefg\n"},
     });
 }
 

@@ -231,5 +231,29 @@ INSTANTIATE_TEST_SUITE_P(
         Aligned{"a last line of the full width without LF", 5, "<[right_]>12345", " 12345"},
         Aligned{"a wider last line without LF is copied", 5, "<[center]>123456", "123456"}));
 
+// Lines are laid out one by one, but read and written in runs of the
+// buffers: a long work file 2 must give what its lines give each alone,
+// whatever falls on a buffer's edge. Lines of every marker and of lengths
+// around the width, with and without two-byte characters, in a work file
+// of several buffers.
+TEST(AlignerRuns, LongFileGivesWhatEachLineGives) {
+    options = Options{};
+    const std::string markers[] = {test::L, test::C, test::R, "<[CENTER]>", "<[left__", ""};
+    std::string marked, expected;
+    uint32_t x = 7;
+    while (marked.size() < 400000) {
+        x = x * 1103515245u + 12345u;
+        const std::string& marker = markers[(x >> 16) % 6];
+        size_t len = (x >> 8) % 90;
+        if ((x >> 20) % 16 == 0) len += 200;
+        std::string body;
+        while (body.size() < len) body += (x >> 24) % 3 ? "a" : "\x82\xa0";
+        std::string line = marker + body + "\n";
+        marked += line;
+        expected += test::align_only(line);
+    }
+    EXPECT_TRUE(test::align_only(marked) == expected);
+}
+
 }  // namespace
 }  // namespace zemu
