@@ -361,20 +361,6 @@ constexpr std::array<Utf8Lead, 256> UTF8_LEADS = [] {
     return leads;
 }();
 
-// The forms most text is made of are taken in bulk: runs of U+0001-U+007F,
-// which are their own code, and two- and three-byte forms whose every byte
-// fits the table without a special range (leads 0xC2-0xDF and 0xE1-0xEF).
-// The lead 0xED is taken too, though its second byte has a range of its
-// own: past that range lie the surrogates, which no table covers, so they
-// reach the step all the same. Anything else, and a character the tables
-// lack, is left to the step, as is the last stretch of a buffer.
-//
-// Japanese text mixes the two kinds every few characters, so each round
-// takes what stands at the position: an ASCII run (sixteen bytes at a time
-// where the processor allows: a round stores sixteen but advances only
-// over the leading ones of that kind) or one character, whose one or two
-// bytes are stored at once and counted by what the table gave.
-
 // Both bytes are 0x80-0xBF.
 inline bool both_trailing(uint32_t b2, uint32_t b3) { return ((b2 ^ 0x80) | (b3 ^ 0x80)) < 0x40; }
 
@@ -406,6 +392,19 @@ inline bool put_two_three_byte_forms(const uint8_t*& p, uint8_t*& o) {
     return true;
 }
 
+// The forms most text is made of are taken in bulk: runs of U+0001-U+007F,
+// which are their own code, and two- and three-byte forms whose every byte
+// fits the table without a special range (leads 0xC2-0xDF and 0xE1-0xEF).
+// The lead 0xED is taken too, though its second byte has a range of its
+// own: past that range lie the surrogates, which no table covers, so they
+// reach the step all the same. Anything else, and a character the tables
+// lack, is left to the step, as is the last stretch of a buffer.
+//
+// Japanese text mixes the two kinds every few characters, so each round
+// takes what stands at the position: an ASCII run (sixteen bytes at a time
+// where the processor allows: a round stores sixteen but advances only
+// over the leading ones of that kind) or one character, whose one or two
+// bytes are stored at once and counted by what the table gave.
 struct Utf8Bulk {
     static constexpr bool present = true;
     void operator()(const uint8_t*& p, const uint8_t* p_end, uint8_t*& o, const uint8_t* o_end) const {
