@@ -1,7 +1,8 @@
 """The small-page cases of the benchmark: many pages converted in file mode
 by one process (into new outputs, then over the outputs it just wrote),
-the same pages by parallel processes in one directory, and the system
-calls that one process makes per page.
+the same pages by parallel processes in one directory (and, to compare,
+spread over as many directories), and the system calls that one process
+makes per page.
 
 zemu converts named files into .txt files beside them when its standard
 output is a terminal; the runs here give it a pseudo-terminal there. The
