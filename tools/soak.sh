@@ -4,15 +4,16 @@
 #
 #   tools/soak.sh                 1 GB through build/zemu
 #   SOAK_MB=4096 tools/soak.sh    another size
-#   ZEMU=build-asan/zemu tools/soak.sh
+#   ZEMU_BIN=build-asan/zemu tools/soak.sh
 #
 # The document streams from a generator, so nothing of it is kept on disk
-# but what the program itself writes: its copy of standard input and the two
-# work files (about three times the document), in a directory of its own.
+# but what the program itself writes: its two work files (about twice the
+# document), in a directory of its own. The program's path is taken from
+# ZEMU_BIN, because ZEMU itself holds the program's own switches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-zemu=${ZEMU:-build/zemu}
+zemu=${ZEMU_BIN:-build/zemu}
 mb=${SOAK_MB:-1024}
 limit_kb=${SOAK_RSS_KB:-16384}  # the program's buffers and tables, not the document
 [ -x "$zemu" ] || { echo "soak: no program at $zemu (run make first)" >&2; exit 1; }
