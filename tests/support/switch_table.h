@@ -33,10 +33,10 @@ void run_switch_table(const std::vector<Row>& rows, Check check) {
 // A run of the program with the row's switches: its entries after the
 // run's own environment, its arguments in place of the run's.
 template <typename Row>
-RunSpec with_switches(RunSpec spec, const Row& row) {
-    spec.env.insert(spec.env.end(), row.env.begin(), row.env.end());
-    spec.args = row.args;
-    return spec;
+RunSpec with_switches(RunSpec run, const Row& row) {
+    run.env.insert(run.env.end(), row.env.begin(), row.env.end());
+    run.args = row.args;
+    return run;
 }
 
 }  // namespace zemu::test
