@@ -107,6 +107,24 @@ const CodeTable& table_for(CodeKind code) {
     return t;
 }
 
+// The same entries worked out one character at a time, for the few texts
+// of the console: building the tables for them would cost more than all
+// the texts of a run.
+struct EntryLookup {
+    CodeKind code;
+    Packed pair(uint16_t w) const {
+        uint8_t lead = static_cast<uint8_t>(w >> 8), second = static_cast<uint8_t>(w);
+        return is_sjis_lead(lead) && is_sjis_second(second) ? pair_in(code, lead, second) : 0;
+    }
+    Packed single(uint8_t b) const { return single_in(code, b); }
+};
+
+struct TableLookup {
+    const CodeTable& t;
+    Packed pair(uint16_t w) const { return t.pairs[w]; }
+    Packed single(uint8_t b) const { return t.singles[b]; }
+};
+
 // Writes the packed bytes with one store of four where the byte order
 // allows: what lies past the count is overwritten by what follows, or
 // lies beyond the bytes counted.
@@ -206,14 +224,14 @@ const uint8_t* ascii_run(OutCodeState& st, const uint8_t* p, const uint8_t* end,
 // bytes still to be taken. A waiting lead that turns out to stand alone
 // adds its "?" to the first byte of a piece, which is then ASCII; its pair,
 // when it has one, is written exactly.
-template <typename Code>
-size_t convert_with(OutCodeState& st, const CodeTable& t, const uint8_t* in, size_t n, uint8_t* out) {
+template <typename Code, typename Lookup>
+size_t convert_with(OutCodeState& st, const Lookup& t, const uint8_t* in, size_t n, uint8_t* out) {
     if (n == 0) return 0;
     uint8_t* o = out;
     const uint8_t* p = in;
     const uint8_t* end = in + n;
     if (st.lead) {
-        Packed e = t.pairs[st.lead << 8 | p[0]];
+        Packed e = t.pair(static_cast<uint16_t>(st.lead << 8 | p[0]));
         if (e) {
             o = Code::pair_exact(st, o, e);
             ++p;
@@ -227,13 +245,13 @@ size_t convert_with(OutCodeState& st, const CodeTable& t, const uint8_t* in, siz
         uint16_t w;
         std::memcpy(&w, p, 2);
         if constexpr (std::endian::native == std::endian::little) w = static_cast<uint16_t>(w << 8 | w >> 8);
-        Packed e = t.pairs[w];
+        Packed e = t.pair(w);
         uint8_t b = p[0];
         if (e) {
             o = Code::pair(st, o, e);
             p += 2;
         } else if (b >= 0x80) {
-            o = Code::single(st, o, b, t.singles[b]);
+            o = Code::single(st, o, b, t.single(b));
             ++p;
         } else if (p[1] >= 0x80) {
             o = Code::ascii(st, o, b);
@@ -247,7 +265,7 @@ size_t convert_with(OutCodeState& st, const CodeTable& t, const uint8_t* in, siz
         uint8_t b = *p;
         if (b < 0x80) o = Code::ascii(st, o, b);
         else if (is_sjis_lead(b)) st.lead = b;
-        else o = Code::single(st, o, b, t.singles[b]);
+        else o = Code::single(st, o, b, t.single(b));
     }
     return static_cast<size_t>(o - out);
 }
@@ -261,8 +279,19 @@ constexpr size_t STREAM_PIECE_MIN = 64;
 size_t out_code_convert(OutCodeState& st, const uint8_t* in, size_t n, uint8_t* out) {
     switch (st.code) {
     case CODE_UTF8:
-    case CODE_EUC: return convert_with<StatelessOut>(st, table_for(st.code), in, n, out);
-    case CODE_JIS: return convert_with<JisOut>(st, table_for(CODE_JIS), in, n, out);
+    case CODE_EUC: return convert_with<StatelessOut>(st, TableLookup{table_for(st.code)}, in, n, out);
+    case CODE_JIS: return convert_with<JisOut>(st, TableLookup{table_for(CODE_JIS)}, in, n, out);
+    default:
+        std::memcpy(out, in, n);
+        return n;
+    }
+}
+
+size_t out_code_convert_short(OutCodeState& st, const uint8_t* in, size_t n, uint8_t* out) {
+    switch (st.code) {
+    case CODE_UTF8:
+    case CODE_EUC: return convert_with<StatelessOut>(st, EntryLookup{st.code}, in, n, out);
+    case CODE_JIS: return convert_with<JisOut>(st, EntryLookup{CODE_JIS}, in, n, out);
     default:
         std::memcpy(out, in, n);
         return n;

@@ -47,6 +47,10 @@ constexpr size_t out_code_room(size_t n) { return OUT_CODE_GROWTH * n + 1; }
 // goes over as it is.
 size_t out_code_convert(OutCodeState& st, const uint8_t* in, size_t n, uint8_t* out);
 
+// The same bytes for a short text (the console's), each character worked
+// out as it comes instead of through tables built for the whole code.
+size_t out_code_convert_short(OutCodeState& st, const uint8_t* in, size_t n, uint8_t* out);
+
 // Closes a line or the text: a waiting lead becomes "?", and ISO-2022-JP
 // returns to ASCII if it is elsewhere. Returns the bytes written at out (at
 // most OUT_CODE_END_MAX).

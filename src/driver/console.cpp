@@ -16,14 +16,12 @@ ConsoleCode console_code = CONSOLE_UTF8;
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Whether the codeset text [p, end) spells name (lower case, no "-" or
 // "_"), its letters in either case and its "-" and "_" left out.
 bool codeset_is(const char* p, const char* end, const char* name) {
     for (; p < end; ++p) {
         if (*p == '-' || *p == '_') continue;
-        if (*name == '\0' || lower(*p) != *name) return false;
+        if (*name == '\0' || fold_case(*p) != *name) return false;
         ++name;
     }
     return *name == '\0';
@@ -75,7 +73,7 @@ void put_text(ConsoleOut& out, const char* sjis, size_t n) {
     std::array<uint8_t, codes::out_code_room(TEXT_PIECE)> piece;
     for (size_t at = 0; at < n; at += TEXT_PIECE) {
         size_t len = std::min(TEXT_PIECE, n - at);
-        size_t m = codes::out_code_convert(out.code, reinterpret_cast<const uint8_t*>(sjis + at), len, piece.data());
+        size_t m = codes::out_code_convert_short(out.code, reinterpret_cast<const uint8_t*>(sjis + at), len, piece.data());
         put_raw(out, reinterpret_cast<const char*>(piece.data()), m);
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,31 @@ TEST(OutCode, StreamWriterMatchesTheBufferConversion) {
         delete s;
         EXPECT_TRUE(test::file_bytes(fd) == line_in(code, line)) << "code " << code;
         close(fd);
+    }
+}
+
+
+// The console's conversion works each character out as it comes; it must
+// give the bytes of the tables, for every pair and every single byte.
+TEST(OutCode, ShortTextsGiveTheBytesOfTheTables) {
+    std::string text;
+    for (int lead = 0x80; lead <= 0xFF; ++lead)
+        for (int second = 0x30; second <= 0xFF; ++second) {
+            text += static_cast<char>(lead);
+            text += static_cast<char>(second);
+            text += 'a';
+        }
+    for (int b = 0; b < 256; ++b) text += static_cast<char>(b);
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(text.data());
+    for (CodeKind code : {CODE_UTF8, CODE_EUC, CODE_JIS}) {
+        std::vector<uint8_t> by_table(out_code_room(text.size())), by_char(out_code_room(text.size()));
+        OutCodeState a{code}, b{code};
+        size_t n = out_code_convert(a, in, text.size(), by_table.data());
+        size_t m = out_code_convert_short(b, in, text.size(), by_char.data());
+        ASSERT_EQ(n, m) << code;
+        EXPECT_EQ(0, std::memcmp(by_table.data(), by_char.data(), n)) << code;
+        EXPECT_EQ(a.shift, b.shift);
+        EXPECT_EQ(a.lead, b.lead);
     }
 }
 
