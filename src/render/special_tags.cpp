@@ -211,11 +211,15 @@ namespace {
 constexpr char IMAGE_WORD[] = "[Image]";
 constexpr char IMAGE_WORD_JA[] = "[\x89\xe6\x91\x9c]";
 
-// The alternative text: "alt" is looked for in the lower-cased copy in
-// scratch_buf, and the value is taken from the tag text itself at the same
-// place, in its own letter case. Null when there is no "alt".
+// The alternative text: "alt" is looked for in a lower-cased copy of the
+// tag text in scratch_buf, and the value is taken from the tag text itself
+// at the same place, in its own letter case. Null when there is no "alt".
+// The copy is made here, so an image shown without its text costs no pass
+// over a tag that may be long.
 const char* alt_text(const char* tag) {
     constexpr char ALT[] = "alt";
+    std::memcpy(rs.scratch_buf.data(), tag, std::strlen(tag) + 1);
+    lower_case(rs.scratch_buf.data());
     const char* at = std::strstr(rs.scratch_buf.data(), ALT);
     if (!at) return nullptr;
     copy_attr_text(rs.attr_buf.data(), tag + (at - rs.scratch_buf.data()) + (sizeof ALT - 1), ATTR_LIMIT);
@@ -266,8 +270,6 @@ void put_image_format(const char* tag) {
 }  // namespace
 
 void image(const char* tag) {
-    std::memcpy(rs.scratch_buf.data(), tag, std::strlen(tag) + 1);
-    lower_case(rs.scratch_buf.data());
     if (options.image_replace != 1) return;
     switch (options.image_style) {
     case 0: put_string(IMAGE_WORD); break;

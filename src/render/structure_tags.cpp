@@ -19,8 +19,9 @@ namespace {
 bool line_has_content() { return out_pos() != rs.line_start_pos; }
 
 void raw_write_counted(const char* s) {
-    write_raw_string(s);
-    rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(std::strlen(s)));
+    size_t n = std::strlen(s);
+    platform::put_bytes(work_file2, s, static_cast<uint32_t>(n));
+    rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(n));
 }
 
 // One empty line between blocks; nothing when work file 2 has not grown

@@ -1,5 +1,6 @@
 #include "render/writer.h"
 
+#include <array>
 #include <cstring>
 
 #include "shared/options.h"
@@ -9,6 +10,14 @@ namespace zemu::render {
 namespace {
 
 void seek_back(FilePos n) { platform::seek(work_file2, out_pos() - n); }
+
+// Two blanks for each open list: the indentation of the deepest, written
+// in one piece.
+constexpr std::array<char, 2 * MAX_LISTS> INDENT_BLANKS = [] {
+    std::array<char, 2 * MAX_LISTS> blanks{};
+    for (char& b : blanks) b = ' ';
+    return blanks;
+}();
 
 }  // namespace
 
@@ -55,10 +64,9 @@ void begin_line(int16_t depth_change) {
     }
     platform::put_bytes(work_file2, marker, MARKER_LEN);
     rs.marker_end_pos = rs.line_start_pos = out_pos();
-    for (int i = 0; i < rs.list_depth; ++i) {
-        write_raw(' ');
-        write_raw(' ');
-        rs.column = static_cast<int16_t>(rs.column + 2);
+    if (rs.list_depth > 0) {
+        platform::put_bytes(work_file2, INDENT_BLANKS.data(), 2u * static_cast<uint32_t>(rs.list_depth));
+        rs.column = static_cast<int16_t>(rs.column + 2 * rs.list_depth);
         rs.marker_end_pos = rs.line_start_pos = rs.indent_end_pos = out_pos();
     }
 }
