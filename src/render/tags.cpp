@@ -145,54 +145,11 @@ constexpr TagPattern TAG_PATTERNS[] = {
 
 constexpr int PATTERN_COUNT = sizeof TAG_PATTERNS / sizeof TAG_PATTERNS[0];
 
-// A tag text can match only the row whose name, its bytes before the first
-// blank, is the tag's own name, folded: every pattern ends in the blank
-// the scanner appends, except "A HREF", whose name "A" goes on with more.
-// No two rows share a name, so at most one row can match, and the order
-// of the table never decides. A hash of the name's first, second and last
-// byte and its length finds that row: the multiplier is one for which no
-// two names of the table share a slot.
-constexpr int NAME_MAX = 11;  // the longest name of a row
-constexpr int SLOT_BITS = 9;
-constexpr uint32_t SLOT_MULTIPLIER = 0x45E9623Fu;
-constexpr uint8_t NO_ROW = 0xFF;
-
 constexpr int name_length(const char* text) {
     int n = 0;
     while (text[n] != ' ') ++n;
     return n;
 }
-
-// first, second, last: folded bytes of the name (second is the blank after
-// a one-byte name).
-constexpr uint32_t name_slot(uint8_t first, uint8_t second, uint8_t last, int length) {
-    uint32_t key = first | (uint32_t{second} << 8) | (uint32_t{last} << 16) | (static_cast<uint32_t>(length) << 24);
-    return (key * SLOT_MULTIPLIER) >> (32 - SLOT_BITS);
-}
-
-constexpr uint32_t row_slot(const char* text) {
-    int n = name_length(text);
-    return name_slot(fold_case(static_cast<uint8_t>(text[0])), fold_case(static_cast<uint8_t>(text[1])),
-                     fold_case(static_cast<uint8_t>(text[n - 1])), n);
-}
-
-constexpr std::array<uint8_t, 1u << SLOT_BITS> build_slots() {
-    std::array<uint8_t, 1u << SLOT_BITS> slots{};
-    for (uint8_t& s : slots) s = NO_ROW;
-    for (int i = 0; i < PATTERN_COUNT; ++i) slots[row_slot(TAG_PATTERNS[i].text)] = static_cast<uint8_t>(i);
-    return slots;
-}
-
-constexpr std::array<uint8_t, 1u << SLOT_BITS> SLOTS = build_slots();
-
-constexpr bool names_fit_their_slots() {
-    for (int i = 0; i < PATTERN_COUNT; ++i) {
-        int n = name_length(TAG_PATTERNS[i].text);
-        if (n == 0 || n > NAME_MAX || SLOTS[row_slot(TAG_PATTERNS[i].text)] != i) return false;
-    }
-    return true;
-}
-static_assert(names_fit_their_slots(), "two names share a slot (choose another multiplier) or a name is too long");
 
 constexpr bool lengths_agree() {
     for (const TagPattern& p : TAG_PATTERNS) {
@@ -205,7 +162,7 @@ constexpr bool lengths_agree() {
 static_assert(lengths_agree(), "a compared length differs from its pattern");
 static_assert(PATTERN_COUNT < 256, "rows are counted in bytes");
 
-// The same comparison eight bytes at a time: the tag's first sixteen
+// The comparison is made eight bytes at a time: the tag's first sixteen
 // bytes are folded once and each pattern, folded and masked to its length,
 // is compared word by word. A tag text shorter than a pattern differs at
 // its zero byte, which lies inside the pattern's length.
@@ -270,14 +227,58 @@ static_assert(patterns_fit(), "a pattern is longer than the folded words");
 // so both words can be read whatever the tag's length.
 static_assert(TAG_BUF_SIZE >= 16);
 
+// A tag text can match only the row whose name, its bytes before the first
+// blank, is the tag's own name, folded: every pattern ends in the blank
+// the scanner appends, except "A HREF", whose name "A" goes on with more.
+// No two rows share a name, so at most one row can match, and the order
+// of the table never decides. The key of a name is its first eight bytes
+// or fewer, folded, in the first word (the longer names of the table
+// already differ there); a multiplicative hash of the key finds the row,
+// with a multiplier for which no two keys of the table share a slot.
+constexpr int NAME_MAX = 11;  // the longest name of a row
+constexpr int SLOT_BITS = 9;
+constexpr uint64_t SLOT_MULTIPLIER = 0xAE12C713BF62A767ull;
+constexpr uint8_t NO_ROW = 0xFF;
+
+// For a name of n bytes, the bytes of the first word that hold its key.
+constexpr std::array<uint64_t, NAME_MAX + 1> build_key_masks() {
+    std::array<uint64_t, NAME_MAX + 1> masks{};
+    for (int n = 0; n <= NAME_MAX; ++n)
+        for (int i = 0; i < n && i < 8; ++i) masks[n] |= uint64_t{0xFF} << byte_shift(i);
+    return masks;
+}
+
+constexpr std::array<uint64_t, NAME_MAX + 1> KEY_MASKS = build_key_masks();
+
+constexpr uint32_t key_slot(uint64_t key) { return static_cast<uint32_t>((key * SLOT_MULTIPLIER) >> (64 - SLOT_BITS)); }
+
+constexpr uint32_t row_slot(int row) {
+    return key_slot(PATTERN_WORDS[row].text[0] & KEY_MASKS[name_length(TAG_PATTERNS[row].text)]);
+}
+
+constexpr std::array<uint8_t, 1u << SLOT_BITS> build_slots() {
+    std::array<uint8_t, 1u << SLOT_BITS> slots{};
+    for (uint8_t& s : slots) s = NO_ROW;
+    for (int i = 0; i < PATTERN_COUNT; ++i) slots[row_slot(i)] = static_cast<uint8_t>(i);
+    return slots;
+}
+
+constexpr std::array<uint8_t, 1u << SLOT_BITS> SLOTS = build_slots();
+
+constexpr bool names_fit_their_slots() {
+    for (int i = 0; i < PATTERN_COUNT; ++i) {
+        int n = name_length(TAG_PATTERNS[i].text);
+        if (n == 0 || n > NAME_MAX || SLOTS[row_slot(i)] != i) return false;
+    }
+    return true;
+}
+static_assert(names_fit_their_slots(), "two names share a slot (choose another multiplier) or a name is too long");
+
 // w0 and w1 are the tag's first sixteen bytes as they lie in memory,
 // folded; name is the length of its name.
 const TagPattern* find_pattern(uint64_t w0, uint64_t w1, int name) {
     if (name == 0 || name > NAME_MAX) return nullptr;
-    auto byte = [w0, w1](int i) {
-        return static_cast<uint8_t>((i < 8 ? w0 : w1) >> byte_shift(i % 8));
-    };
-    uint8_t row = SLOTS[name_slot(byte(0), byte(1), byte(name - 1), name)];
+    uint8_t row = SLOTS[key_slot(w0 & KEY_MASKS[name])];
     if (row == NO_ROW) return nullptr;
     const PatternWords& p = PATTERN_WORDS[row];
     if (((w0 ^ p.text[0]) & p.mask[0]) != 0 || ((w1 ^ p.text[1]) & p.mask[1]) != 0) return nullptr;
