@@ -19,8 +19,8 @@ struct EntityEntry {
 };
 
 // The character entity names of HTML 4.01 in the order of its three sets:
-// Latin-1, symbols (without fnof), special. Searched from the top; the
-// entry with an empty name ends the table.
+// Latin-1, symbols (without fnof), special. Found by the hash of the name
+// (NAME_SLOTS below); the entry with an empty name ends the table.
 constexpr std::array<EntityEntry, 252> ENTITY_TABLE{{
     // Latin-1, U+00A0 to U+00FF
     {"nbsp", 0x00A0},   {"iexcl", 0x00A1},  {"cent", 0x00A2},   {"pound", 0x00A3},
@@ -160,43 +160,65 @@ bool read_numeric_name(const char* name, uint32_t& cp) {
     return true;
 }
 
-bool same_name(const char* a, const char* b) {
-    for (; *a == *b; ++a, ++b)
-        if (*a == '\0') return true;
-    return false;
+// A name as a number: its bytes from the lowest up, at most eight of them.
+// Every name of the table fits, so a longer name (and the empty one) gets
+// the key 0, which no entry has.
+constexpr int KEY_BYTES = 8;
+
+constexpr uint64_t name_key(const char* name) {
+    uint64_t key = 0;
+    for (int i = 0; name[i]; ++i) {
+        if (i == KEY_BYTES) return 0;
+        key |= uint64_t{static_cast<uint8_t>(name[i])} << (8 * i);
+    }
+    return key;
 }
 
-// The entries chained by their first byte, in table order, so that a
-// search visits only the names that can match and still finds the first.
-constexpr int NO_ENTRY = -1;
+// The entries by the hash of their key, each in the first free slot from
+// its own on; a search goes from the key's slot up to the key or a free
+// slot. No two entries share a name, so the first found is the only one.
+constexpr int SLOT_BITS = 9;
+constexpr uint64_t SLOT_MULTIPLIER = 0x9E3779B97F4A7C15ull;
+constexpr int16_t FREE_SLOT = -1;
 
-struct FirstByteChains {
-    std::array<int16_t, 256> first{};
-    std::array<int16_t, ENTITY_TABLE.size()> next{};
+constexpr uint32_t key_slot(uint64_t key) { return static_cast<uint32_t>((key * SLOT_MULTIPLIER) >> (64 - SLOT_BITS)); }
+
+struct NameSlots {
+    std::array<uint64_t, 1u << SLOT_BITS> key{};  // the key of the entry in the slot
+    std::array<int16_t, 1u << SLOT_BITS> entry{};  // its index in ENTITY_TABLE, or FREE_SLOT
 };
 
-constexpr FirstByteChains make_chains() {
-    FirstByteChains c;
-    std::array<int16_t, 256> last{};
-    for (auto& f : c.first) f = NO_ENTRY;
-    for (auto& n : c.next) n = NO_ENTRY;
-    for (auto& l : last) l = NO_ENTRY;
-    for (size_t i = 0; i < ENTITY_TABLE.size() && ENTITY_TABLE[i].name[0]; ++i) {
-        uint8_t b = static_cast<uint8_t>(ENTITY_TABLE[i].name[0]);
-        if (last[b] == NO_ENTRY) c.first[b] = static_cast<int16_t>(i);
-        else c.next[static_cast<size_t>(last[b])] = static_cast<int16_t>(i);
-        last[b] = static_cast<int16_t>(i);
+constexpr NameSlots make_slots() {
+    NameSlots slots;
+    for (auto& e : slots.entry) e = FREE_SLOT;
+    for (size_t i = 0; i + 1 < ENTITY_TABLE.size(); ++i) {
+        uint64_t key = name_key(ENTITY_TABLE[i].name);
+        uint32_t at = key_slot(key);
+        while (slots.entry[at] != FREE_SLOT) at = (at + 1) % slots.entry.size();
+        slots.key[at] = key;
+        slots.entry[at] = static_cast<int16_t>(i);
     }
-    return c;
+    return slots;
 }
 
-constexpr FirstByteChains CHAINS = make_chains();
+constexpr NameSlots NAME_SLOTS = make_slots();
 
-bool find_named(const char* name, uint32_t& cp) {
-    for (int i = CHAINS.first[static_cast<uint8_t>(name[0])]; i != NO_ENTRY; i = CHAINS.next[static_cast<size_t>(i)]) {
-        const EntityEntry& e = ENTITY_TABLE[static_cast<size_t>(i)];
-        if (same_name(e.name, name)) {
-            cp = e.code_point;
+constexpr bool names_have_keys() {
+    for (size_t i = 0; i + 1 < ENTITY_TABLE.size(); ++i) {
+        const char* name = ENTITY_TABLE[i].name;
+        if (name_key(name) == 0) return false;
+        for (size_t j = 0; j < i; ++j)
+            if (name_key(ENTITY_TABLE[j].name) == name_key(name)) return false;
+    }
+    return true;
+}
+static_assert(names_have_keys(), "an entity name is longer than a key or named twice");
+
+bool find_named(uint64_t key, uint32_t& cp) {
+    if (key == 0) return false;
+    for (uint32_t at = key_slot(key); NAME_SLOTS.entry[at] != FREE_SLOT; at = (at + 1) % NAME_SLOTS.entry.size()) {
+        if (NAME_SLOTS.key[at] == key) {
+            cp = ENTITY_TABLE[static_cast<size_t>(NAME_SLOTS.entry[at])].code_point;
             return true;
         }
     }
@@ -213,7 +235,7 @@ void put_text(ReferenceText& text, const char* s) {
 
 int decode_entity(const char* name, ReferenceText& text) {
     uint32_t cp = 0;
-    bool found = name[0] == '#' ? read_numeric_name(name, cp) : find_named(name, cp);
+    bool found = name[0] == '#' ? read_numeric_name(name, cp) : find_named(name_key(name), cp);
     if (!found) return 0;
     text.length = 0;
     codes::emit_code_point(cp, [&text](uint8_t b) { text.bytes[static_cast<size_t>(text.length++)] = b; });
@@ -223,11 +245,12 @@ int decode_entity(const char* name, ReferenceText& text) {
 // The three names the reader meets most are settled before the table: the
 // two signs as letters in parentheses, and the no-break space as a blank.
 bool resolve_reference(const char* name, ReferenceText& text) {
-    if (same_name(name, "copy") || same_name(name, "#169")) {
+    uint64_t key = name_key(name);
+    if (key == name_key("copy") || key == name_key("#169")) {
         put_text(text, "(C)");
-    } else if (same_name(name, "nbsp") || same_name(name, "#160")) {
+    } else if (key == name_key("nbsp") || key == name_key("#160")) {
         put_text(text, " ");
-    } else if (same_name(name, "reg") || same_name(name, "#174")) {
+    } else if (key == name_key("reg") || key == name_key("#174")) {
         put_text(text, "(R)");
     } else {
         return decode_entity(name, text) != 0;
