@@ -6,6 +6,7 @@
 
 #include "platform/stream.h"
 #include "render/attrs.h"
+#include "render/byte_scan.h"
 #include "render/entities.h"
 #include "render/state.h"
 #include "render/writer.h"
@@ -94,29 +95,64 @@ void title_byte(TitleText& t, uint8_t c) {
 
 }  // namespace
 
-// Reads on in work file 1 up to the closing text, found in any letter
-// case, and then up to the ">" of that closing tag. The first bytes of
-// tag_buf are a window over the last k bytes read; a byte leaving the
-// window goes to the title when there is one, so the closing text itself
-// is never part of it.
-void skip_to_closing(const char* closing, TitleText* title) {
-    const int k = static_cast<int>(std::strlen(closing));
+namespace {
+
+// The first bytes of tag_buf are a window over the last k bytes read; a
+// byte leaving the window goes to the title, so the closing text itself
+// is never part of it. At the end of the input (or a 0xFF) the bytes
+// still in the window go nowhere. False when the closing text was not
+// found.
+bool read_title_to_closing(const char* closing, int k, TitleText& title) {
     char* window = rs.tag_buf.data();
     std::memset(window, 0, static_cast<size_t>(k) + 1);
     int c = next_byte_ends_at_ff();
-    if (c >= 0) {
+    if (c < 0) return false;
+    window[k - 1] = static_cast<char>(c);
+    // A zero byte still in the window never equals the closing text.
+    while (!matches(window, closing, k)) {
+        title_byte(title, static_cast<uint8_t>(window[0]));
+        std::memmove(window, window + 1, static_cast<size_t>(k) - 1);
+        c = next_byte_ends_at_ff();
+        if (c < 0) return false;
         window[k - 1] = static_cast<char>(c);
-        // A zero byte still in the window never equals the closing text.
-        while (!matches(window, closing, k)) {
-            if (title) title_byte(*title, static_cast<uint8_t>(window[0]));
-            std::memmove(window, window + 1, static_cast<size_t>(k) - 1);
-            c = next_byte_ends_at_ff();
-            if (c < 0) break;
-            window[k - 1] = static_cast<char>(c);
-        }
     }
+    return true;
+}
+
+// Without a title nothing wants the bytes before the closing text, so the
+// search passes over the input buffer up to each "<" (or 0xFF) and
+// compares only from there. The closing text holds no other "<", so
+// after a comparison fails at a byte, only that byte can begin the text.
+bool skip_past_closing(const char* closing, int k) {
+    int c = 0;  // the byte that ended the last comparison
+    for (;;) {
+        if (c != '<') {
+            uint32_t n;
+            const uint8_t* run = platform::read_run(work_file1, n);
+            platform::skip_run(work_file1, find_first_of<'<', 0xFF>(run, n));
+            c = next_byte_ends_at_ff();
+            if (c < 0) return false;
+            if (c != '<') continue;
+        }
+        int i = 1;
+        while (i < k && (c = next_byte_ends_at_ff()) >= 0 && fold_case(static_cast<char>(c)) == fold_case(closing[i])) ++i;
+        if (i == k) return true;
+        if (c < 0) return false;
+    }
+}
+
+}  // namespace
+
+// Reads on in work file 1 up to the closing text, found in any letter
+// case, and then up to the ">" of that closing tag. The bytes before the
+// closing text go to the title when there is one, else nowhere. The
+// closing text begins with "<" and holds no other.
+void skip_to_closing(const char* closing, TitleText* title) {
+    const int k = static_cast<int>(std::strlen(closing));
+    bool found = title ? read_title_to_closing(closing, k, *title) : skip_past_closing(closing, k);
     if (title && title->in_name) title_name_end(*title, -1);
-    if (c < 0) return;  // the end of the input (or a 0xFF) leaves no tag to finish
+    if (!found) return;  // the end of the input (or a 0xFF) leaves no tag to finish
+    int c;
     do c = next_byte_ends_at_ff();
     while (c >= 0 && c != '>');
 }

@@ -83,7 +83,27 @@ TEST_F(SpecialTags, SkippedElements) {
         {"unclosed style swallows the rest", "a<STYLE>b</STYL>c", "a\n"},
         {"SCRIPTS is no script", "a<SCRIPTS>b", "ab\n"},
         {"0xFF ends the skip like the end of the input", "a<STYLE>b\xff" "c>d</STYLE>e", "ac>de\n"},
+        {"a \"<\" right before the closing text", "a<SCRIPT><</SCRIPT>b", "ab\n"},
+        {"a part of the closing text before it", "a<SCRIPT></</SCRIP</SCRIPT>b", "ab\n"},
+        {"a part of the closing text, then other bytes", "a<SCRIPT>x</SCRIPx</SCRIPT>b", "ab\n"},
+        {"0xFF inside the closing text", "a<STYLE></STY\xff" "LE>b</STYLE>c", "aLE>bc\n"},
+        {"the input ends inside the closing text", "a<SCRIPT>x</SCRI", "a\n"},
+        {"the input ends inside the closing tag", "a<SCRIPT>x</SCRIPT", "a\n"},
     });
+}
+
+// A long element is skipped across the input buffer's edges: its closing
+// text may stand anywhere on one, with parts of it all before.
+TEST_F(SpecialTags, SkippedElementsAcrossBufferEdges) {
+    const std::string open = "a<SCRIPT>";
+    const size_t edge = 1u << 17;
+    for (size_t before = edge - 10; before <= edge + 1; ++before) {
+        std::string body;
+        while (body.size() < before - open.size()) body += "x<y</SCRIPx</ ";
+        body.resize(before - open.size(), 'z');
+        std::string doc = open + body + "</script >b";
+        EXPECT_EQ(render_doc(doc).marked, "ab\n") << before;
+    }
 }
 
 // Where a rule between "a" and "b" stands: its line after the marker.
