@@ -231,16 +231,19 @@ void put_text(ReferenceText& text, const char* s) {
     while (*s) text.bytes[static_cast<size_t>(text.length++)] = static_cast<uint8_t>(*s++);
 }
 
-}  // namespace
-
-int decode_entity(const char* name, ReferenceText& text) {
+// decode_entity for a name whose key is at hand.
+bool decode_name(const char* name, uint64_t key, ReferenceText& text) {
     uint32_t cp = 0;
-    bool found = name[0] == '#' ? read_numeric_name(name, cp) : find_named(name_key(name), cp);
-    if (!found) return 0;
+    bool found = name[0] == '#' ? read_numeric_name(name, cp) : find_named(key, cp);
+    if (!found) return false;
     text.length = 0;
     codes::emit_code_point(cp, [&text](uint8_t b) { text.bytes[static_cast<size_t>(text.length++)] = b; });
-    return 1;
+    return true;
 }
+
+}  // namespace
+
+int decode_entity(const char* name, ReferenceText& text) { return decode_name(name, name_key(name), text) ? 1 : 0; }
 
 // The three names the reader meets most are settled before the table: the
 // two signs as letters in parentheses, and the no-break space as a blank.
@@ -253,7 +256,7 @@ bool resolve_reference(const char* name, ReferenceText& text) {
     } else if (key == name_key("reg") || key == name_key("#174")) {
         put_text(text, "(R)");
     } else {
-        return decode_entity(name, text) != 0;
+        return decode_name(name, key, text);
     }
     return true;
 }

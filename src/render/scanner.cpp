@@ -1,5 +1,6 @@
 #include "render/scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -179,22 +180,37 @@ bool capture_short_tag() { return false; }
 #endif
 
 // After "&": up to 10 name bytes. "&" and "<" end the name and are read
-// again; ";" and a blank end it and are consumed. A name nobody resolves
-// is written as it stands, from its "&". The character goes out through
-// put_byte, so that under /Q a forced break never falls between its bytes.
+// again; ";", a blank and 0xFF end it and are consumed. A name nobody
+// resolves is written as it stands, from its "&". The character goes out
+// through put_byte, so that under /Q a forced break never falls between
+// its bytes.
+//
+// The name is taken from the input buffer; where the buffer runs out
+// first, one byte read through the stream refills it and is put back.
+bool ends_entity_name(uint8_t c) { return c == ';' || c == ' ' || c == '&' || c == '<' || c == 0xFF; }
+
 void read_entity() {
     char* name = rs.tag_buf.data();
     FilePos after_amp = platform::tell(work_file1);
     int n = 0;
     while (n < ENTITY_NAME_MAX) {
-        int c = next_byte_keeps_ff();
-        if (c < 0 || c == 0xFF) break;
-        if (c == '&' || c == '<') {
+        uint32_t avail;
+        const uint8_t* run = platform::read_run(work_file1, avail);
+        if (avail == 0) {
+            if (next_byte_keeps_ff() < 0) break;
             platform::seek(work_file1, platform::tell(work_file1) - 1);
+            continue;
+        }
+        uint32_t take = std::min(avail, static_cast<uint32_t>(ENTITY_NAME_MAX - n));
+        uint32_t k = 0;
+        for (; k < take && !ends_entity_name(run[k]); ++k) name[n + static_cast<int>(k)] = static_cast<char>(run[k]);
+        n += static_cast<int>(k);
+        if (k < take) {
+            uint8_t stop = run[k];
+            platform::skip_run(work_file1, stop == '&' || stop == '<' ? k : k + 1);
             break;
         }
-        if (c == ';' || c == ' ') break;
-        name[n++] = static_cast<char>(c);
+        platform::skip_run(work_file1, k);
     }
     name[n] = '\0';
     ReferenceText text;

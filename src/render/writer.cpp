@@ -74,11 +74,7 @@ void begin_line(int16_t depth_change) {
 // Text output. Under /Q a line is broken before the byte that would pass
 // the width; a byte with bit 7 set opens a two-byte character (single-byte
 // katakana included), which never straddles the width.
-void put_byte(uint8_t b) {
-    if (!options.force_wrap) {
-        write_raw(b);
-        return;
-    }
+void put_byte_wrapped(uint8_t b) {
     int width = options.line_width;
     bool first = (b & 0x80) && rs.trail_flag == 0;
     if ((first && rs.column >= width - 1) || rs.column >= width) begin_line(0);

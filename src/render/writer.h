@@ -30,7 +30,17 @@ inline void put_space() {
 }
 
 void begin_line(int16_t depth_change);
-void put_byte(uint8_t b);
+void put_byte_wrapped(uint8_t b);
+
+// A byte of text. Inline: without the forced wrap it goes straight to
+// work file 2.
+inline void put_byte(uint8_t b) {
+    if (!options.force_wrap) {
+        write_raw(b);
+        return;
+    }
+    put_byte_wrapped(b);
+}
 // A zero-terminated text through put_byte, so /Q wraps it like input text.
 void put_string(const char* s);
 // Ends the current line and opens the next at the same depth.

@@ -73,6 +73,19 @@ TEST_F(Entities, UnknownNamesStayLiteral) {
     });
 }
 
+// A name is read from the input buffer: one that runs over its edge, at
+// any place, reads as one that does not.
+TEST_F(Entities, NamesAcrossTheBufferEdge) {
+    const size_t edge = 1u << 17;
+    const char* const names[] = {"&amp;x", "&ampx;y", "&amp<b>x", "&amp&lt;", "&thetasym;", "&abcdefghijk", "&amp\xff" "x"};
+    for (const char* name : names) {
+        for (size_t before = edge - 12; before <= edge + 1; ++before) {
+            std::string pad(before, 'a');
+            EXPECT_EQ(render_doc(pad + name).marked, pad + render_doc(name).marked) << name << " at " << before;
+        }
+    }
+}
+
 TEST_F(Entities, Numbers) {
     expect_text({
         {"&#65;&#x41;&#X41;", "AAA\r\n"},
