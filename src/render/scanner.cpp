@@ -232,6 +232,18 @@ void copy_plain_run() {
     platform::skip_run(work_file1, k);
 }
 
+// Inside preformatted text put_space writes every blank, so the blanks
+// that follow one in the input buffer are written together.
+void copy_pre_blanks() {
+    uint32_t n;
+    const uint8_t* run = platform::read_run(work_file1, n);
+    uint32_t k = 0;
+    while (k < n && run[k] == ' ') ++k;
+    if (k == 0) return;
+    platform::skip_run(work_file1, k);
+    put_pre_spaces(k);
+}
+
 // Where the text loop may take over after a blank or a plain byte.
 inline bool text_in_runs() { return !options.force_wrap && !rs.in_pre; }
 
@@ -297,6 +309,7 @@ void render_html() {
             if (!rs.doc_gate) break;
             put_space();
             if (text_in_runs()) scan_text();
+            else if (rs.in_pre == 1) copy_pre_blanks();
             break;
         case '\t':
             if (!rs.doc_gate) break;

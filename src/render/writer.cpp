@@ -1,5 +1,6 @@
 #include "render/writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -11,9 +12,9 @@ namespace {
 
 void seek_back(FilePos n) { platform::seek(work_file2, out_pos() - n); }
 
-// Two blanks for each open list: the indentation of the deepest, written
-// in one piece.
-constexpr std::array<char, 2 * MAX_LISTS> INDENT_BLANKS = [] {
+// Blanks written in one piece: two for each open list (the indentation of
+// the deepest), or a run of blanks of preformatted text.
+constexpr std::array<char, 2 * MAX_LISTS> BLANKS = [] {
     std::array<char, 2 * MAX_LISTS> blanks{};
     for (char& b : blanks) b = ' ';
     return blanks;
@@ -42,6 +43,17 @@ void end_line() {
     rs.column = 0;
 }
 
+void put_pre_spaces(uint32_t count) {
+    if (out_pos() == 0) return;
+    rs.column = static_cast<int16_t>(rs.column + static_cast<int32_t>(count % 65536));
+    while (count > 0) {
+        uint32_t n = std::min(count, static_cast<uint32_t>(BLANKS.size()));
+        platform::put_bytes(work_file2, BLANKS.data(), n);
+        count -= n;
+    }
+    rs.space_pos = out_pos();
+}
+
 // Opens a marked line. A line begun before and still empty is overwritten
 // in place, so line beginnings with nothing between them leave one line
 // with the alignment and indentation of the last. depth_change tells how
@@ -65,7 +77,7 @@ void begin_line(int16_t depth_change) {
     platform::put_bytes(work_file2, marker, MARKER_LEN);
     rs.marker_end_pos = rs.line_start_pos = out_pos();
     if (rs.list_depth > 0) {
-        platform::put_bytes(work_file2, INDENT_BLANKS.data(), 2u * static_cast<uint32_t>(rs.list_depth));
+        platform::put_bytes(work_file2, BLANKS.data(), 2u * static_cast<uint32_t>(rs.list_depth));
         rs.column = static_cast<int16_t>(rs.column + 2 * rs.list_depth);
         rs.marker_end_pos = rs.line_start_pos = rs.indent_end_pos = out_pos();
     }

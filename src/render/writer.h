@@ -29,6 +29,10 @@ inline void put_space() {
     rs.space_pos = out_pos();
 }
 
+// count spaces as put_space writes them inside preformatted text, where
+// none is collapsed: none at the very start, else all of them.
+void put_pre_spaces(uint32_t count);
+
 void begin_line(int16_t depth_change);
 void put_byte_wrapped(uint8_t b);
 

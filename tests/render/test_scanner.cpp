@@ -58,7 +58,20 @@ TEST_F(Scanner, WhiteSpaceAndLineEnds) {
          "a\n\nx\n<[left__]>y  z\t\n\nb c\n"},
         {"/M: the gate opened and closed amid text", "a <HTML>b  c</HTML> d<HTML>e", "b c\n",
          [](Options& o) { o.html_only = 1; }},
+        {"a long run of blanks in preformatted text", "<PRE>a" + std::string(1300, ' ') + "b</PRE>",
+         "\n\na" + std::string(1300, ' ') + "b\n\n"},
     });
+}
+
+// Blanks of preformatted text are written a run at a time from the input
+// buffer: a run across its edge gives what it gives anywhere else.
+TEST_F(Scanner, PreformattedBlanksAcrossTheBufferEdge) {
+    const size_t edge = 1u << 17;
+    const std::string open = "<PRE>";
+    for (size_t before = edge - 4; before <= edge + 1; ++before) {
+        std::string text = std::string(before - open.size() - 3, 'x') + std::string(6, ' ') + "y";
+        EXPECT_EQ(render_doc(open + text + "</PRE>").marked, "\n\n" + text + "\n\n") << before;
+    }
 }
 
 TEST_F(Scanner, EofByteGateAndFinalLineEnd) {
