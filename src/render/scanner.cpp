@@ -247,7 +247,25 @@ void copy_pre_blanks() {
 // Where the text loop may take over after a blank or a plain byte.
 inline bool text_in_runs() { return !options.force_wrap && !rs.in_pre; }
 
-inline bool is_blank(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// What the first byte of the input left does to the text loop: one
+// lookup instead of a test for each kind.
+enum class TextByte : uint8_t {
+    PLAIN,   // text, copied with the run it opens
+    BLANK,   // space, TAB, CR, LF: one collapsible space
+    TAG,     // "<"
+    ENTITY,  // "&"
+    END,     // 0x1A: render_html decides
+};
+
+constexpr std::array<TextByte, 256> TEXT_BYTES = [] {
+    std::array<TextByte, 256> kinds{};
+    for (TextByte& k : kinds) k = TextByte::PLAIN;
+    for (uint8_t b : {' ', '\t', '\n', '\r'}) kinds[b] = TextByte::BLANK;
+    kinds['<'] = TextByte::TAG;
+    kinds['&'] = TextByte::ENTITY;
+    kinds[0x1A] = TextByte::END;
+    return kinds;
+}();
 
 // Room the text loop asks of work file 2's buffer before it copies a run.
 constexpr uint32_t TEXT_ROOM = 64;
@@ -265,23 +283,25 @@ void scan_text() {
         const uint8_t* run = platform::read_run(work_file1, n);
         if (n == 0) return;
         uint8_t c = run[0];
-        if (is_blank(c)) {
+        switch (TEXT_BYTES[c]) {
+        case TextByte::BLANK:
             platform::skip_run(work_file1, 1);
             put_space();
             continue;
-        }
-        if (c == '<') {
+        case TextByte::TAG:
             platform::skip_run(work_file1, 1);
             if (!capture_short_tag()) capture_tag();
             if (!rs.doc_gate || !text_in_runs()) return;
             continue;
-        }
-        if (c == '&') {
+        case TextByte::ENTITY:
             platform::skip_run(work_file1, 1);
             read_entity();
             continue;
+        case TextByte::END:
+            return;
+        case TextByte::PLAIN:
+            break;
         }
-        if (c == 0x1A) return;
         uint8_t* out = platform::write_run(work_file2, TEXT_ROOM, room);
         out[0] = c;
         uint32_t k = 1 + copy_text_bytes(run + 1, n - 1, out + 1, room - 1);

@@ -45,7 +45,7 @@ void end_line() {
 
 void put_pre_spaces(uint32_t count) {
     if (out_pos() == 0) return;
-    rs.column = static_cast<int16_t>(rs.column + static_cast<int32_t>(count % 65536));
+    rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(count));
     while (count > 0) {
         uint32_t n = std::min(count, static_cast<uint32_t>(BLANKS.size()));
         platform::put_bytes(work_file2, BLANKS.data(), n);
