@@ -47,10 +47,21 @@ int16_t copy_attr_text(char* dest, const char* src, int n) {
     return copy_value(dest, src, n, false);
 }
 
+const char* find_any_case(const char* text, const char* name) {
+    for (; *text; ++text) {
+        if (fold_case(*text) != name[0]) continue;
+        int i = 1;
+        while (name[i] && fold_case(text[i]) == name[i]) ++i;
+        if (!name[i]) return text;
+    }
+    return nullptr;
+}
+
 bool read_attr(const char* tag, const char* name) {
-    const char* at = std::strstr(tag, name);
+    const char* at = find_any_case(tag, name);
     if (!at) return false;
     copy_attr_token(rs.attr_buf.data(), at + std::strlen(name), ATTR_LIMIT);
+    lower_case(rs.attr_buf.data());
     return true;
 }
 

@@ -16,9 +16,14 @@ void lower_case(char* text);
 int16_t copy_attr_token(char* dest, const char* src, int n);
 int16_t copy_attr_text(char* dest, const char* src, int n);
 
-// Looks for the name anywhere in the (already lower-cased) tag text and
-// copies the token after it into attr_buf. False when the name is not
-// there; otherwise attr_buf holds the value, empty when it has none.
+// The first place where the name (given in lower case) stands in the text,
+// its letters in either case; null when it is nowhere.
+const char* find_any_case(const char* text, const char* name);
+
+// Looks for the name, letters in either case, anywhere in the tag text and
+// copies the token after it into attr_buf, lower-cased. False when the
+// name is not there; otherwise attr_buf holds the value, empty when it
+// has none. The tag text is left as it is: only the value is folded.
 bool read_attr(const char* tag, const char* name);
 
 // A number read the way a decimal conversion reads text: leading white

@@ -190,9 +190,8 @@ int16_t rule_percent(const char* tag) {
 // Inside an alignment block the marker places the rule; outside it the
 // leading blanks do. The list indentation shortens the rule but not its
 // offset.
-void rule(char* tag) {
+void rule(const char* tag) {
     begin_line(0);
-    lower_case(tag);
     int p = rule_percent(tag);
     if (p > 100) p = 100;
     const int width = options.line_width;
@@ -247,18 +246,13 @@ namespace {
 constexpr char IMAGE_WORD[] = "[Image]";
 constexpr char IMAGE_WORD_JA[] = "[\x89\xe6\x91\x9c]";
 
-// The alternative text: "alt" is looked for in a lower-cased copy of the
-// tag text in scratch_buf, and the value is taken from the tag text itself
-// at the same place, in its own letter case. Null when there is no "alt".
-// The copy is made here, so an image shown without its text costs no pass
-// over a tag that may be long.
+// The alternative text: "alt" is looked for in any letter case, and the
+// value is taken in its own. Null when there is no "alt".
 const char* alt_text(const char* tag) {
     constexpr char ALT[] = "alt";
-    std::memcpy(rs.scratch_buf.data(), tag, std::strlen(tag) + 1);
-    lower_case(rs.scratch_buf.data());
-    const char* at = std::strstr(rs.scratch_buf.data(), ALT);
+    const char* at = find_any_case(tag, ALT);
     if (!at) return nullptr;
-    copy_attr_text(rs.attr_buf.data(), tag + (at - rs.scratch_buf.data()) + (sizeof ALT - 1), ATTR_LIMIT);
+    copy_attr_text(rs.attr_buf.data(), at + (sizeof ALT - 1), ATTR_LIMIT);
     return rs.attr_buf.data();
 }
 

@@ -91,13 +91,12 @@ struct RenderState {
     FilePos block_sep_pos;   // the write position after the last block break
     FilePos cell_pos;        // the write position after the last table row tag
     FilePos cr_pos;          // in work file 1: just after the last CR read in preformatted text
-    // The texts searched for attribute names start on a cache line: a search
-    // that starts in the last bytes of a page takes the C library's slow
-    // path at every call, and where they fell depended on unrelated data.
+    // The tag text starts on a cache line, so the sixteen bytes of it the
+    // pattern search reads at once never straddle two.
     alignas(64) std::array<char, TAG_BUF_SIZE> tag_buf;   // the captured tag text, an entity name, or a skip window
     std::array<char, ATTR_BUF_SIZE> attr_buf;  // the attribute value read last
     std::array<char, ATTR_BUF_SIZE> href_buf;  // the pending link target; empty when none
-    alignas(64) std::array<char, TAG_BUF_SIZE> scratch_buf;  // item numbers, the lower-cased copy of an IMG tag
+    std::array<char, TAG_BUF_SIZE> scratch_buf;  // item numbers
 };
 
 extern RenderState rs;

@@ -1,6 +1,7 @@
 #include "render/tag_actions.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/stream.h"
 #include "render/attrs.h"
@@ -18,10 +19,9 @@ namespace {
 
 bool line_has_content() { return out_pos() != rs.line_start_pos; }
 
-void raw_write_counted(const char* s) {
-    size_t n = std::strlen(s);
-    platform::put_bytes(work_file2, s, static_cast<uint32_t>(n));
-    rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(n));
+void raw_write_counted(std::string_view s) {
+    platform::put_bytes(work_file2, s.data(), static_cast<uint32_t>(s.size()));
+    rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(s.size()));
 }
 
 // One empty line between blocks; nothing when work file 2 has not grown
@@ -77,8 +77,10 @@ void close_list() {
 namespace {
 
 // The item number as "%ld." writes it: the decimal value, a minus sign
-// when negative, then a full stop.
-void format_item_number(char* out, int32_t number) {
+// when negative, then a full stop. Returns the count of bytes before the
+// zero.
+size_t format_item_number(char* out, int32_t number) {
+    char* start = out;
     char digits[12];
     int n = 0;
     uint32_t v = number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
@@ -90,6 +92,7 @@ void format_item_number(char* out, int32_t number) {
     while (n) *out++ = digits[--n];
     *out++ = '.';
     *out = '\0';
+    return static_cast<size_t>(out - start);
 }
 
 }  // namespace
@@ -106,8 +109,8 @@ void list_item() {
     if (e.kind == LIST_BULLETS) {
         raw_write_counted("* ");
     } else if (e.kind == LIST_NUMBERS) {
-        format_item_number(rs.scratch_buf.data(), e.item_number);
-        raw_write_counted(rs.scratch_buf.data());
+        size_t n = format_item_number(rs.scratch_buf.data(), e.item_number);
+        raw_write_counted(std::string_view(rs.scratch_buf.data(), n));
         // The count wraps like the 32-bit value it is.
         e.item_number = static_cast<int32_t>(static_cast<uint32_t>(e.item_number) + 1u);
     }
@@ -148,8 +151,7 @@ void pop_align(char kind) {
 
 }  // namespace
 
-char align_code(char* tag, char if_absent) {
-    lower_case(tag);
+char align_code(const char* tag, char if_absent) {
     if (!read_attr(tag, "align")) return if_absent;
     const char* v = rs.attr_buf.data();
     if (!std::strcmp(v, "left")) return ALIGN_LEFT;
@@ -158,7 +160,7 @@ char align_code(char* tag, char if_absent) {
     return NO_ALIGN;
 }
 
-void open_div(char* tag) {
+void open_div(const char* tag) {
     char code = align_code(tag, ALIGN_LEFT);
     if (code != NO_ALIGN) push_align(BLOCK_DIV, code);
     begin_line(0);
@@ -184,14 +186,14 @@ void close_center() {
 }
 
 // A paragraph ends the alignment of the one before, closed or not.
-void paragraph(char* tag) {
+void paragraph(const char* tag) {
     pop_align(BLOCK_PARAGRAPH);
     char code = align_code(tag, NO_ALIGN);
     if (code != NO_ALIGN) push_align(BLOCK_PARAGRAPH, code);
     paragraph_break();
 }
 
-void open_heading(char* tag) {
+void open_heading(const char* tag) {
     char code = align_code(tag, NO_ALIGN);
     if (code != NO_ALIGN) push_align(BLOCK_HEADING, code);
     paragraph_break();

@@ -11,10 +11,10 @@ namespace zemu::render {
 // without regard to case.
 bool matches(const char* tag, const char* pattern, int n);
 
-// The alignment code of the tag's "align" attribute: ALIGN_LEFT,
-// ALIGN_CENTER or ALIGN_RIGHT, NO_ALIGN for an empty or other value,
-// if_absent when the tag has none. Lower-cases the tag text.
-char align_code(char* tag, char if_absent);
+// The alignment code of the tag's "align" attribute, in any letter case:
+// ALIGN_LEFT, ALIGN_CENTER or ALIGN_RIGHT, NO_ALIGN for an empty or other
+// value, if_absent when the tag has none.
+char align_code(const char* tag, char if_absent);
 
 // Structure tags.
 void paragraph_break();
@@ -24,12 +24,12 @@ void open_list(char kind);
 void close_list();
 void list_item();
 void definition();
-void open_div(char* tag);
+void open_div(const char* tag);
 void close_div();
 void open_center();
 void close_center();
-void paragraph(char* tag);
-void open_heading(char* tag);
+void paragraph(const char* tag);
+void open_heading(const char* tag);
 void close_heading();
 
 // Special tags.
@@ -38,7 +38,7 @@ struct TitleText;
 // there is one, else nowhere.
 void skip_to_closing(const char* closing, TitleText* title);
 void title();
-void rule(char* tag);
+void rule(const char* tag);
 void open_table();
 void close_table();
 void table_row();

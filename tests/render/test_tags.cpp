@@ -72,6 +72,7 @@ TEST_F(Tags, AlignmentBlocks) {
         {"two P tags in a row", "alpha<P><P>beta", "alpha\n\n" + L + "beta\n"},
         {"/P acts like P", "<P align=right>a</P>b", "\n\n" + R + "a\n\n" + L + "b\n"},
         {"ALIGN in capitals", "<DIV ALIGN=CENTER>alpha", "\n" + C + "alpha\n"},
+        {"name and value in mixed case", "<P aLiGn=RiGhT>alpha", "\n\n" + R + "alpha\n"},
         {"quoted value", "<div align=\"right\">alpha", "\n" + R + "alpha\n"},
         {"justify pushes nothing, yet /DIV pops the outer DIV",
          "<DIV align=center><DIV align=justify>alpha</DIV>beta", "\n" + C + "alpha\n" + L + "beta\n"},
