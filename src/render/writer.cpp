@@ -1,6 +1,5 @@
 #include "render/writer.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -12,8 +11,8 @@ namespace {
 
 void seek_back(FilePos n) { platform::seek(work_file2, out_pos() - n); }
 
-// Blanks written in one piece: two for each open list (the indentation of
-// the deepest), or a run of blanks of preformatted text.
+// Two blanks for each open list: the indentation of the deepest, written
+// in one piece.
 constexpr std::array<char, 2 * MAX_LISTS> BLANKS = [] {
     std::array<char, 2 * MAX_LISTS> blanks{};
     for (char& b : blanks) b = ' ';
@@ -46,11 +45,7 @@ void end_line() {
 void put_pre_spaces(uint32_t count) {
     if (out_pos() == 0) return;
     rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(count));
-    while (count > 0) {
-        uint32_t n = std::min(count, static_cast<uint32_t>(BLANKS.size()));
-        platform::put_bytes(work_file2, BLANKS.data(), n);
-        count -= n;
-    }
+    for (uint32_t i = 0; i < count; ++i) write_raw(' ');
     rs.space_pos = out_pos();
 }
 
