@@ -270,8 +270,15 @@ constexpr uint64_t lead_starts(uint64_t lead_range) {
 // of each entry the bytes it counts are packed together and stored. The
 // store writes 64 bytes, of which 48 at most are counted.
 WIDE_TARGET inline uint8_t* put_group(const Packed* chars, uint8_t* o, __m128i firsts, __m128i afters, int count) {
-    __m512i index = _mm512_or_si512(_mm512_slli_epi32(_mm512_cvtepu8_epi32(firsts), 8), _mm512_cvtepu8_epi32(afters));
-    __m512i e = _mm512_i32gather_epi32(index, chars, 4);
+    __m512i e;
+    if (_mm_movemask_epi8(firsts) == 0) {
+        // Sixteen ASCII characters (the padding of a centred line, a word
+        // of English) are each their own byte.
+        e = _mm512_or_si512(_mm512_cvtepu8_epi32(firsts), _mm512_set1_epi32(1 << 24));
+    } else {
+        __m512i index = _mm512_or_si512(_mm512_slli_epi32(_mm512_cvtepu8_epi32(firsts), 8), _mm512_cvtepu8_epi32(afters));
+        e = _mm512_i32gather_epi32(index, chars, 4);
+    }
     // Each entry's count in all four of its bytes; a byte is kept when its
     // place in the entry is below the count.
     const __m512i count_bytes = _mm512_set4_epi32(0x0F0F0F0F, 0x0B0B0B0B, 0x07070707, 0x03030303);
