@@ -50,7 +50,8 @@ SWITCH_SETS = [
     ["/Ia"], ["/Ij"], ["/Is"], ["/Ie"], ["/Iu"], ["/I8"], ["/Ip"],
 ]
 # Whether the program offers output codes (/K) is asked of the old build.
-OUTPUT_CODE_SETS = [["/K8"], ["/N0"], ["/Kj"], ["/Ke", "/Q", "/C30"]]
+OUTPUT_CODE_SETS = [["/K8"], ["/N0"], ["/Kj"], ["/Ke", "/Q", "/C30"], ["/K8", "/N0", "/G3", "/U7"],
+                    ["/Kj", "/N0", "/Q", "/C40"], ["/Ke", "/N0", "/A"], ["/Ke"]]
 BIG_SETS = [[], ["/Q", "/C40"], ["/S0", "/L0", "/A"]]
 
 

@@ -9,6 +9,18 @@
 #include "shared/simd.h"
 #include "shared/sjis.h"
 
+#if ZEMU_SSE2 && defined(__x86_64__)
+// The compiler warns of its own placeholders for undefined vector values
+// inside these headers; nothing of this file is concerned.
+#pragma GCC diagnostic push
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
+
 namespace zemu::codes {
 
 namespace {
@@ -39,8 +51,12 @@ constexpr uint8_t JIS_SUBST_ROW = 0x21;
 constexpr uint8_t JIS_SUBST_CELL = 0x29;
 
 // What one character becomes, packed: up to three bytes, the first in the
-// low byte, and their count in the top byte.
+// low byte, their count in bits 24-25, and TAKES_TWO when the character is
+// two bytes of the text.
 using Packed = uint32_t;
+constexpr Packed TAKES_TWO = 1u << 28;
+
+constexpr uint32_t count_of(Packed e) { return (e >> 24) & 3; }
 
 constexpr Packed pack(uint32_t b0, uint32_t b1, uint32_t b2, uint32_t count) {
     return b0 | (b1 << 8) | (b2 << 16) | (count << 24);
@@ -52,27 +68,26 @@ Packed pack_utf8(uint32_t cp) {
     return pack(0xE0 | (cp >> 12), 0x80 | ((cp >> 6) & 0x3F), 0x80 | (cp & 0x3F), 3);
 }
 
-// One output code as tables: every two-byte character by its two bytes
-// (lead in the high byte; 0 where the first byte is no lead or the second
-// no second byte), and every byte that is a character of its own (or
-// none). Japanese text turns from kana to kanji to ASCII at random, so a
-// character costs one lookup rather than a chain of tests. Only the rows
-// of the lead bytes are ever written; the rest of the pair table stays
-// untouched zero pages.
+// One output code as tables: every character by the two bytes it starts
+// at (first byte in the high byte): a two-byte character when they are a
+// lead and a second byte (TAKES_TWO), else what the first byte alone
+// becomes; and every byte that is a character of its own (or none).
+// Japanese text turns from kana to kanji to ASCII at random, so a
+// character costs one lookup rather than a chain of tests.
 struct CodeTable {
-    std::array<Packed, 65536> pairs;  // by lead << 8 | second byte; 0 for no two-byte character
+    std::array<Packed, 65536> chars;  // by first byte << 8 | the byte after it
     std::array<Packed, 256> singles;  // by the byte: itself, a half-width katakana, or "?"
 };
 
 Packed pair_in(CodeKind code, uint8_t lead, uint8_t second) {
     if (code == CODE_UTF8) {
         uint32_t cp = sjis_to_unicode(lead, second);
-        return pack_utf8(cp ? cp : 0xFF1F);
+        return pack_utf8(cp ? cp : 0xFF1F) | TAKES_TWO;
     }
     uint8_t row = JIS_SUBST_ROW, cell = JIS_SUBST_CELL;
     if (has_jis_code(lead)) sjis_to_jis(lead, second, row, cell);
     uint32_t high = code == CODE_EUC ? 0x80 : 0;
-    return pack(row | high, cell | high, 0, 2);
+    return pack(row | high, cell | high, 0, 2) | TAKES_TWO;
 }
 
 Packed single_in(CodeKind code, uint8_t b) {
@@ -83,14 +98,17 @@ Packed single_in(CodeKind code, uint8_t b) {
     return pack(b - 0x80u, 0, 0, 1);
 }
 
+Packed char_in(CodeKind code, uint8_t first, uint8_t next) {
+    if (is_sjis_lead(first) && is_sjis_second(next)) return pair_in(code, first, next);
+    return single_in(code, first);
+}
+
 void build_table(CodeTable& t, CodeKind code) {
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!is_sjis_lead(static_cast<uint8_t>(lead))) continue;
-        for (int second = 0x40; second <= 0xFC; ++second)
-            if (is_sjis_second(static_cast<uint8_t>(second)))
-                t.pairs[lead << 8 | second] = pair_in(code, static_cast<uint8_t>(lead), static_cast<uint8_t>(second));
-    }
     for (int b = 0; b < 256; ++b) t.singles[b] = single_in(code, static_cast<uint8_t>(b));
+    for (int w = 0; w < 65536; ++w) {
+        uint8_t first = static_cast<uint8_t>(w >> 8), next = static_cast<uint8_t>(w);
+        t.chars[w] = is_sjis_lead(first) ? char_in(code, first, next) : t.singles[first];
+    }
 }
 
 // Built on first use, once for the run; a code never asked for costs
@@ -111,17 +129,16 @@ const CodeTable& table_for(CodeKind code) {
 // of the console: building the tables for them would cost more than all
 // the texts of a run.
 struct EntryLookup {
+    static constexpr bool has_table = false;
     CodeKind code;
-    Packed pair(uint16_t w) const {
-        uint8_t lead = static_cast<uint8_t>(w >> 8), second = static_cast<uint8_t>(w);
-        return is_sjis_lead(lead) && is_sjis_second(second) ? pair_in(code, lead, second) : 0;
-    }
+    Packed pair(uint16_t w) const { return char_in(code, static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w)); }
     Packed single(uint8_t b) const { return single_in(code, b); }
 };
 
 struct TableLookup {
+    static constexpr bool has_table = true;
     const CodeTable& t;
-    Packed pair(uint16_t w) const { return t.pairs[w]; }
+    Packed pair(uint16_t w) const { return t.chars[w]; }
     Packed single(uint8_t b) const { return t.singles[b]; }
 };
 
@@ -136,13 +153,13 @@ uint8_t* put_packed(uint8_t* o, Packed e) {
         o[1] = static_cast<uint8_t>(e >> 8);
         o[2] = static_cast<uint8_t>(e >> 16);
     }
-    return o + (e >> 24);
+    return o + count_of(e);
 }
 
 // The same, writing no byte beyond the count.
 uint8_t* put_packed_exact(uint8_t* o, Packed e) {
-    for (uint32_t k = 0; k < (e >> 24); ++k) o[k] = static_cast<uint8_t>(e >> (8 * k));
-    return o + (e >> 24);
+    for (uint32_t k = 0; k < count_of(e); ++k) o[k] = static_cast<uint8_t>(e >> (8 * k));
+    return o + count_of(e);
 }
 
 // How each output code writes the kinds of character: an ASCII byte, a
@@ -152,6 +169,7 @@ uint8_t* put_packed_exact(uint8_t* o, Packed e) {
 
 // UTF-8 and EUC-JP keep no state: every character is its table entry.
 struct StatelessOut {
+    static constexpr bool stateless = true;
     static uint8_t* enter_ascii(OutCodeState&, uint8_t* o) { return o; }
     static uint8_t* ascii(OutCodeState&, uint8_t* o, uint8_t b) {
         *o = b;
@@ -164,6 +182,7 @@ struct StatelessOut {
 
 // ISO-2022-JP writes an escape only where the character set changes.
 struct JisOut {
+    static constexpr bool stateless = false;
     static uint8_t* shift_to(OutCodeState& st, uint8_t* o, uint8_t shift) {
         if (st.shift == shift) return o;
         st.shift = shift;
@@ -209,6 +228,109 @@ const uint8_t* ascii_run(OutCodeState& st, const uint8_t* p, const uint8_t* end,
     return p;
 }
 
+// Whole blocks of WIDE_BLOCK bytes at a time, for the codes that keep no
+// state: the characters' starts are found for the whole block at once,
+// and then sixteen characters at a time are looked up together and their
+// bytes packed side by side. Built for processors with the 64-byte
+// instructions, chosen when the program runs.
+constexpr ptrdiff_t WIDE_BLOCK = 64;
+
+#if ZEMU_SSE2 && defined(__x86_64__)
+#define WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,popcnt")))
+
+bool wide_blocks_available() {
+    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2");
+    return available;
+}
+
+// The bytes of v from lo to lo + count - 1, as a mask.
+WIDE_TARGET inline uint64_t bytes_in(__m512i v, uint8_t lo, uint8_t count) {
+    return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(lo))),
+                                  _mm512_set1_epi8(static_cast<char>(count)));
+}
+
+// Of the bytes that may open a two-byte character (mask lead_range, bit 0
+// at a character's start), the ones that do. A run of such bytes starts at
+// a character's start, since the byte before it is a character of its own
+// or the second byte of a lead before it; in the run the first, third,
+// and so on open a character and the others are their second bytes. The
+// runs that start at an odd bit are found by the carry that adding their
+// first bit sends through them.
+constexpr uint64_t ODD_BITS = 0xAAAAAAAAAAAAAAAAull;
+
+constexpr uint64_t lead_starts(uint64_t lead_range) {
+    uint64_t run_starts = lead_range & ~(lead_range << 1);
+    uint64_t odd_runs = lead_range & ~(lead_range + (run_starts & ODD_BITS));
+    return (odd_runs & ODD_BITS) | (lead_range & ~odd_runs & ~ODD_BITS);
+}
+
+// Sixteen characters (or the first count of them), given by their first
+// bytes and the bytes after those: their table entries are gathered, and
+// of each entry the bytes it counts are packed together and stored. The
+// store writes 64 bytes, of which 48 at most are counted.
+WIDE_TARGET inline uint8_t* put_group(const Packed* chars, uint8_t* o, __m128i firsts, __m128i afters, int count) {
+    __m512i e;
+    if (_mm_movemask_epi8(firsts) == 0) {
+        // Sixteen ASCII characters (the padding of a centred line, a word
+        // of English) are each their own byte.
+        e = _mm512_or_si512(_mm512_cvtepu8_epi32(firsts), _mm512_set1_epi32(1 << 24));
+    } else {
+        __m512i index = _mm512_or_si512(_mm512_slli_epi32(_mm512_cvtepu8_epi32(firsts), 8), _mm512_cvtepu8_epi32(afters));
+        e = _mm512_i32gather_epi32(index, chars, 4);
+    }
+    // Each entry's count in all four of its bytes; a byte is kept when its
+    // place in the entry is below the count.
+    const __m512i count_bytes = _mm512_set4_epi32(0x0F0F0F0F, 0x0B0B0B0B, 0x07070707, 0x03030303);
+    __m512i counts = _mm512_and_si512(_mm512_shuffle_epi8(e, count_bytes), _mm512_set1_epi8(3));
+    uint64_t keep = _mm512_cmplt_epu8_mask(_mm512_set1_epi32(0x03020100), counts);
+    keep &= ~0ull >> (64 - 4 * count);
+    _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, e));
+    return o + __builtin_popcountll(keep);
+}
+
+// Converts blocks from p, where a character starts, while a block and the
+// byte after it remain; returns where it stopped: before a block that
+// holds a lead whose next byte cannot be its second byte (left to the
+// loop of characters), or with less than a block left. A block of ASCII
+// goes over as it is. Every block holds 32 characters at least, since no
+// two second bytes stand side by side; a lead that ends a block takes the
+// byte after it.
+WIDE_TARGET const uint8_t* convert_blocks(const Packed* chars, const uint8_t* p, const uint8_t* end, uint8_t*& o) {
+    while (end - p > WIDE_BLOCK) {
+        __m512i v = _mm512_loadu_si512(p);
+        __m512i after = _mm512_loadu_si512(p + 1);
+        if (_mm512_movepi8_mask(v) == 0) {
+            _mm512_storeu_si512(o, v);
+            o += WIDE_BLOCK;
+            p += WIDE_BLOCK;
+            continue;
+        }
+        uint64_t leads = lead_starts(bytes_in(v, 0x81, 0x1F) | bytes_in(v, 0xE0, 0x1D));
+        uint64_t seconds_after = bytes_in(after, 0x40, 0x3F) | bytes_in(after, 0x80, 0x7D);
+        if (leads & ~seconds_after) break;
+        uint64_t starts = ~(leads << 1);
+        __m512i firsts = _mm512_maskz_compress_epi8(starts, v);
+        __m512i afters = _mm512_maskz_compress_epi8(starts, after);
+        int count = __builtin_popcountll(starts);
+        o = put_group(chars, o, _mm512_extracti32x4_epi32(firsts, 0), _mm512_extracti32x4_epi32(afters, 0), 16);
+        o = put_group(chars, o, _mm512_extracti32x4_epi32(firsts, 1), _mm512_extracti32x4_epi32(afters, 1), 16);
+        if (count > 32) {
+            o = put_group(chars, o, _mm512_extracti32x4_epi32(firsts, 2), _mm512_extracti32x4_epi32(afters, 2),
+                          count >= 48 ? 16 : count - 32);
+            if (count > 48)
+                o = put_group(chars, o, _mm512_extracti32x4_epi32(firsts, 3), _mm512_extracti32x4_epi32(afters, 3),
+                              count - 48);
+        }
+        p += WIDE_BLOCK + static_cast<ptrdiff_t>(leads >> 63);
+    }
+    return p;
+}
+#else
+bool wide_blocks_available() { return false; }
+const uint8_t* convert_blocks(const Packed*, const uint8_t* p, const uint8_t*, uint8_t*&) { return p; }
+#endif
+
 // One pass over a piece, by Shift_JIS characters. Each two bytes are
 // looked up as a pair first, which is what most of a Japanese line is; a
 // lone blank between pairs stays in the loop, and longer ASCII runs go
@@ -224,6 +346,11 @@ const uint8_t* ascii_run(OutCodeState& st, const uint8_t* p, const uint8_t* end,
 // bytes still to be taken. A waiting lead that turns out to stand alone
 // adds its "?" to the first byte of a piece, which is then ASCII; its pair,
 // when it has one, is written exactly.
+//
+// A code that keeps no state, converting through its tables, takes whole
+// blocks at a time where the processor allows (see convert_blocks); a
+// block it cannot take goes through the loop here, character by
+// character, and the blocks resume after it.
 template <typename Code, typename Lookup>
 size_t convert_with(OutCodeState& st, const Lookup& t, const uint8_t* in, size_t n, uint8_t* out) {
     if (n == 0) return 0;
@@ -232,7 +359,7 @@ size_t convert_with(OutCodeState& st, const Lookup& t, const uint8_t* in, size_t
     const uint8_t* end = in + n;
     if (st.lead) {
         Packed e = t.pair(static_cast<uint16_t>(st.lead << 8 | p[0]));
-        if (e) {
+        if (e & TAKES_TWO) {
             o = Code::pair_exact(st, o, e);
             ++p;
         } else {
@@ -241,13 +368,23 @@ size_t convert_with(OutCodeState& st, const Lookup& t, const uint8_t* in, size_t
         st.lead = 0;
     }
     const uint8_t* last = end - 1;  // where a character has no byte after it
+    bool blocks = false;
+    if constexpr (Code::stateless && Lookup::has_table) blocks = wide_blocks_available();
+    const uint8_t* blocks_from = p;  // where the blocks may be tried again
     while (p < last) {
+        if constexpr (Code::stateless && Lookup::has_table) {
+            if (blocks && p >= blocks_from) {
+                p = convert_blocks(t.t.chars.data(), p, end, o);
+                blocks_from = p + WIDE_BLOCK;
+                if (p >= last) break;
+            }
+        }
         uint16_t w;
         std::memcpy(&w, p, 2);
         if constexpr (std::endian::native == std::endian::little) w = static_cast<uint16_t>(w << 8 | w >> 8);
         Packed e = t.pair(w);
         uint8_t b = p[0];
-        if (e) {
+        if (e & TAKES_TWO) {
             o = Code::pair(st, o, e);
             p += 2;
         } else if (b >= 0x80) {

@@ -64,9 +64,10 @@ void flush(Stream& s) {
         s.dirty_from = STREAM_BUF_SIZE;
         return;
     }
-    write_all(s, s.buf.data() + s.dirty_from, s.len - s.dirty_from, s.base + s.dirty_from);
+    if (s.mode == StreamMode::HANDED_ON) s.hand_on(s.buf.data() + s.dirty_from, s.len - s.dirty_from);
+    else write_all(s, s.buf.data() + s.dirty_from, s.len - s.dirty_from, s.base + s.dirty_from);
     s.dirty_from = STREAM_BUF_SIZE;
-    if (s.mode == StreamMode::APPEND) {
+    if (s.mode == StreamMode::APPEND || s.mode == StreamMode::HANDED_ON) {
         // Nothing is ever read back from an appended output.
         s.base += s.len;
         s.len = s.cur = 0;
@@ -82,7 +83,7 @@ int refill_and_get(Stream& s) {
 }
 
 void slide_for_write(Stream& s) {
-    if (s.mode == StreamMode::APPEND) {
+    if (s.mode == StreamMode::APPEND || s.mode == StreamMode::HANDED_ON) {
         flush(s);
         return;
     }
@@ -158,6 +159,11 @@ void attach(Stream& s, int fd, StreamMode mode, const char* name) {
     s.dirty_from = STREAM_BUF_SIZE;
     s.end = -1;
     s.name = name;
+}
+
+void attach_handed_on(Stream& s, void (*hand_on)(const uint8_t* p, uint32_t n), const char* name) {
+    attach(s, -1, StreamMode::HANDED_ON, name);
+    s.hand_on = hand_on;
 }
 
 void attach_new(Stream& s, int fd, const char* name) {

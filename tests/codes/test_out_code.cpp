@@ -185,5 +185,51 @@ TEST(OutCode, ShortTextsGiveTheBytesOfTheTables) {
     }
 }
 
+// Long texts go through whole blocks where the processor has the wide
+// instructions: random texts of every length up to a few blocks, cut into
+// pieces at random, with leads before bytes that cannot follow them, leads
+// at block ends, stray bytes and all-ASCII stretches, must give the bytes
+// of the character-by-character conversion.
+TEST(OutCode, BlocksGiveTheBytesOfTheCharacterLoop) {
+    uint32_t x = 2463534242u;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    const uint8_t kinds[][2] = {{0x82, 0xA0}, {0x88, 0x9F}, {0xEA, 0xA4}, {0xFA, 0x40}, {0xF0, 0x9F}, {0x81, 0x7F},
+                                {0x9F, 0x0D}, {0xE0, 0xFD}, {0x81, 0x81}, {0xB1, 0}, {0x80, 0}, {0xA0, 0},
+                                {0xFD, 0}, {0xFF, 0}, {'a', 0}, {' ', 0}, {'\n', 0}};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        size_t length = next() % 400;
+        bool plain = next() % 4 == 0;
+        while (text.size() < length) {
+            const uint8_t* k = kinds[plain ? 14 + next() % 3 : next() % (sizeof kinds / sizeof kinds[0])];
+            text += static_cast<char>(k[0]);
+            if (k[1]) text += static_cast<char>(k[1]);
+            if (next() % 50 == 0) plain = !plain;
+        }
+        for (CodeKind code : {CODE_UTF8, CODE_EUC}) {
+            OutCodeState by_char{code};
+            std::vector<uint8_t> expected(out_code_room(text.size()) + OUT_CODE_END_MAX);
+            const uint8_t* in = reinterpret_cast<const uint8_t*>(text.data());
+            size_t n = out_code_convert_short(by_char, in, text.size(), expected.data());
+            n += out_code_end(by_char, expected.data() + n);
+            OutCodeState st{code};
+            std::string got;
+            for (size_t from = 0; from < text.size();) {
+                size_t piece = next() % 3 == 0 ? text.size() - from : 1 + next() % (text.size() - from);
+                got += piece_in(st, text, from, piece);
+                from += piece;
+            }
+            got += end_of(st);
+            ASSERT_EQ(got, std::string(reinterpret_cast<const char*>(expected.data()), n))
+                << "code " << code << " round " << round;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zemu::codes
