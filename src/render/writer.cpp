@@ -1,6 +1,5 @@
 #include "render/writer.h"
 
-#include <array>
 #include <cstring>
 
 #include "shared/options.h"
@@ -11,13 +10,10 @@ namespace {
 
 void seek_back(FilePos n) { platform::seek(work_file2, out_pos() - n); }
 
-// Two blanks for each open list: the indentation of the deepest, written
-// in one piece.
-constexpr std::array<char, 2 * MAX_LISTS> BLANKS = [] {
-    std::array<char, 2 * MAX_LISTS> blanks{};
-    for (char& b : blanks) b = ' ';
-    return blanks;
-}();
+// Sixteen blanks, the piece the indentation is written in.
+constexpr char BLANKS[] = "                ";
+constexpr uint32_t BLANKS_LEN = sizeof BLANKS - 1;
+static_assert(BLANKS_LEN == 16);
 
 }  // namespace
 
@@ -69,12 +65,20 @@ void begin_line(int16_t depth_change) {
         if (code == ALIGN_CENTER) marker = CENTER_MARKER;
         else if (code == ALIGN_RIGHT) marker = RIGHT_MARKER;
     }
-    platform::put_bytes(work_file2, marker, MARKER_LEN);
+    // The marker and two blanks for each open list go into the buffer at
+    // once. The blanks are stored sixteen at a time and only the
+    // indentation's own are counted: what lies past the write position is
+    // written over later or cut off at the end of the pass.
+    uint32_t indent = 2u * static_cast<uint32_t>(rs.list_depth);
+    uint32_t room;
+    uint8_t* out = platform::write_run(work_file2, MARKER_LEN + indent + BLANKS_LEN, room);
+    std::memcpy(out, marker, MARKER_LEN);
+    for (uint32_t i = 0; i < indent; i += BLANKS_LEN) std::memcpy(out + MARKER_LEN + i, BLANKS, BLANKS_LEN);
+    platform::commit_run(work_file2, MARKER_LEN + indent);
     rs.marker_end_pos = rs.line_start_pos = out_pos();
-    if (rs.list_depth > 0) {
-        platform::put_bytes(work_file2, BLANKS.data(), 2u * static_cast<uint32_t>(rs.list_depth));
-        rs.column = static_cast<int16_t>(rs.column + 2 * rs.list_depth);
-        rs.marker_end_pos = rs.line_start_pos = rs.indent_end_pos = out_pos();
+    if (indent > 0) {
+        rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(indent));
+        rs.indent_end_pos = out_pos();
     }
 }
 
