@@ -17,10 +17,6 @@ static_assert(BLANKS_LEN == 16);
 
 }  // namespace
 
-void write_raw_string(const char* s) {
-    platform::put_bytes(work_file2, s, static_cast<uint32_t>(std::strlen(s)));
-}
-
 // Ends the current line. A trailing collapsible space (under /L, outside
 // preformatted text) and an indentation that no text followed are taken
 // back first; the marker of such a line stays, so it becomes an empty line.

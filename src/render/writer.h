@@ -12,7 +12,6 @@ inline FilePos out_pos() { return platform::tell(work_file2); }
 
 // Bytes straight into work file 2, past the column count and the forced wrap.
 inline void write_raw(uint8_t b) { platform::put_byte(work_file2, b); }
-void write_raw_string(const char* s);
 
 void end_line();
 
@@ -29,8 +28,8 @@ inline void put_space() {
     rs.space_pos = out_pos();
 }
 
-// count spaces as put_space writes them inside preformatted text, where
-// none is collapsed: none at the very start, else all of them.
+// Writes count spaces as put_space writes them inside preformatted text,
+// where none is collapsed: none at the very start, else all of them.
 void put_pre_spaces(uint32_t count);
 
 void begin_line(int16_t depth_change);
