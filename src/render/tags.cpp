@@ -20,6 +20,7 @@ namespace {
 // The pattern table
 
 enum class TagAction : uint8_t {
+    NONE,  // a tag that matches no row
     OPEN_PRE,
     CLOSE_PRE,
     OPEN_BULLETS,
@@ -160,7 +161,7 @@ constexpr bool lengths_agree() {
     return true;
 }
 static_assert(lengths_agree(), "a compared length differs from its pattern");
-static_assert(PATTERN_COUNT < 256, "rows are counted in bytes");
+static_assert(PATTERN_COUNT < 255, "rows are counted in bytes, one more after them");
 
 // The comparison is made eight bytes at a time: the tag's first sixteen
 // bytes are folded once and each pattern, folded and masked to its length,
@@ -201,8 +202,14 @@ struct PatternWords {
     uint64_t mask[2];
 };
 
-constexpr std::array<PatternWords, PATTERN_COUNT> build_pattern_words() {
-    std::array<PatternWords, PATTERN_COUNT> words{};
+// After the rows, one that no tag text matches: its first byte is an
+// upper-case letter, which a folded text never holds.
+constexpr int NO_ROW = PATTERN_COUNT;
+
+constexpr std::array<PatternWords, PATTERN_COUNT + 1> build_pattern_words() {
+    std::array<PatternWords, PATTERN_COUNT + 1> words{};
+    words[NO_ROW].text[0] = uint64_t{'A'} << byte_shift(0);
+    words[NO_ROW].mask[0] = uint64_t{0xFF} << byte_shift(0);
     for (int r = 0; r < PATTERN_COUNT; ++r) {
         const TagPattern& p = TAG_PATTERNS[r];
         for (int i = 0; i < p.length; ++i) {
@@ -214,7 +221,15 @@ constexpr std::array<PatternWords, PATTERN_COUNT> build_pattern_words() {
     return words;
 }
 
-constexpr std::array<PatternWords, PATTERN_COUNT> PATTERN_WORDS = build_pattern_words();
+constexpr std::array<PatternWords, PATTERN_COUNT + 1> PATTERN_WORDS = build_pattern_words();
+
+// The action of each row, NONE for the row after them.
+constexpr std::array<TagAction, PATTERN_COUNT + 1> ROW_ACTIONS = [] {
+    std::array<TagAction, PATTERN_COUNT + 1> actions{};
+    for (int r = 0; r < PATTERN_COUNT; ++r) actions[r] = TAG_PATTERNS[r].action;
+    actions[NO_ROW] = TagAction::NONE;
+    return actions;
+}();
 
 constexpr bool patterns_fit() {
     for (const TagPattern& p : TAG_PATTERNS)
@@ -238,7 +253,6 @@ static_assert(TAG_BUF_SIZE >= 16);
 constexpr int NAME_MAX = 11;  // the longest name of a row
 constexpr int SLOT_BITS = 9;
 constexpr uint64_t SLOT_MULTIPLIER = 0xAE12C713BF62A767ull;
-constexpr uint8_t NO_ROW = 0xFF;
 
 // For a name of n bytes, the bytes of the first word that hold its key.
 constexpr std::array<uint64_t, NAME_MAX + 1> build_key_masks() {
@@ -274,19 +288,21 @@ constexpr bool names_fit_their_slots() {
 }
 static_assert(names_fit_their_slots(), "two names share a slot (choose another multiplier) or a name is too long");
 
-// w0 and w1 are the tag's first sixteen bytes as they lie in memory,
-// folded; name is the length of its name.
-const TagPattern* find_pattern(uint64_t w0, uint64_t w1, int name) {
-    if (name == 0 || name > NAME_MAX) return nullptr;
+// The action of the one row a tag text can match, NONE when it matches
+// none. w0 and w1 are the tag's first sixteen bytes as they lie in memory,
+// folded; name is the length of its name. A name of no row finds the row
+// that matches nothing, so every tag takes the same steps to its answer.
+TagAction find_action(uint64_t w0, uint64_t w1, int name) {
+    if (name == 0 || name > NAME_MAX) return TagAction::NONE;
     uint8_t row = SLOTS[key_slot(w0 & KEY_MASKS[name])];
-    if (row == NO_ROW) return nullptr;
     const PatternWords& p = PATTERN_WORDS[row];
-    if (((w0 ^ p.text[0]) & p.mask[0]) != 0 || ((w1 ^ p.text[1]) & p.mask[1]) != 0) return nullptr;
-    return &TAG_PATTERNS[row];
+    uint64_t differ = ((w0 ^ p.text[0]) & p.mask[0]) | ((w1 ^ p.text[1]) & p.mask[1]);
+    return differ == 0 ? ROW_ACTIONS[row] : TagAction::NONE;
 }
 
 void run_action(TagAction action, char* tag) {
     switch (action) {
+    case TagAction::NONE: break;
     case TagAction::OPEN_PRE: open_pre(); break;
     case TagAction::CLOSE_PRE: close_pre(); break;
     case TagAction::OPEN_BULLETS: open_list(LIST_BULLETS); break;
@@ -370,8 +386,7 @@ void handle_tag_head(char* tag, uint64_t w0, uint64_t w1, int name) {
         }
         if (!rs.doc_gate) return;
     }
-    const TagPattern* p = find_pattern(w0, w1, name);
-    if (p) run_action(p->action, tag);
+    run_action(find_action(w0, w1, name), tag);
 }
 
 }  // namespace zemu::render
