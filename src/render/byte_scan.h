@@ -84,4 +84,20 @@ inline uint32_t copy_text_bytes(const uint8_t* src, uint32_t n, uint8_t* dst, ui
     return copy_until<TextEnd>(src, n, dst, room);
 }
 
+// Bytes that end a run of tag text: ">", CR, LF and 0xFF.
+struct TagEnd {
+    static bool at(uint8_t b) { return b == '>' || b == '\r' || b == '\n' || b == 0xFF; }
+#if ZEMU_SSE2
+    static __m128i hits(__m128i v) {
+        __m128i gt_cr = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+        __m128i lf_ff = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8(-1)));
+        return _mm_or_si128(gt_cr, lf_ff);
+    }
+#endif
+};
+
+inline uint32_t copy_tag_bytes(const uint8_t* src, uint32_t n, uint8_t* dst, uint32_t room) {
+    return copy_until<TagEnd>(src, n, dst, room);
+}
+
 }  // namespace zemu::render

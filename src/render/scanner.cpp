@@ -78,9 +78,10 @@ uint32_t bytes_before_skip(const char* tag, int i, uint32_t k, Skip& skip) {
 // with a blank and a zero appended. A tag of more than 10238 bytes is
 // dropped; one that fills the capture limit leaves its rest as text.
 //
-// Bytes that need no test of their own are taken over in runs from the
-// input buffer; the byte that ends a run (">", CR, LF, 0xFF, or the end
-// of the buffer) goes through the tests one at a time.
+// Bytes that need no test of their own are copied over in runs from the
+// input buffer, searched as they are copied; the byte that ends a run
+// (">", CR, LF, 0xFF, or the end of the buffer) goes through the tests
+// one at a time.
 void capture_tag() {
     char* tag = rs.tag_buf.data();
     int i = 0;
@@ -89,10 +90,8 @@ void capture_tag() {
         uint32_t n;
         const uint8_t* run = platform::read_run(work_file1, n);
         uint32_t limit = static_cast<uint32_t>(TAG_CAPTURE_MAX - i);
-        if (n > limit) n = limit;
-        uint32_t k = find_first_of<'>', '\r', '\n', 0xFF>(run, n);
+        uint32_t k = copy_tag_bytes(run, n, reinterpret_cast<uint8_t*>(tag + i), limit);
         if (k > 0) {
-            std::memcpy(tag + i, run, k);
             uint32_t taken = bytes_before_skip(tag, i, k, skip);
             platform::skip_run(work_file1, taken);
             i += static_cast<int>(taken);

@@ -60,33 +60,47 @@ void expect_every_offset() {
 
 TEST(ByteScan, PlainTextStopsAtEveryOffset) { expect_every_offset<'<', '&', ' ', '\t', '\n', '\r', 0x1A>(); }
 
-TEST(ByteScan, TagTextStopsAtEveryOffset) { expect_every_offset<'>', '\r', '\n', 0xFF>(); }
+// The search of a skipped element for its closing text: a high stop byte,
+// so no block is passed over on one comparison.
+TEST(ByteScan, ClosingTextSearchStopsAtEveryOffset) { expect_every_offset<'<', 0xFF>(); }
 
-// The copy of text runs: every byte that may end text, at every offset and
-// for every length read and room written, stops the copy there; the bytes
-// before it are copied and none after the room.
-TEST(ByteScan, TextCopyStopsAtEveryOffsetAndRoom) {
-    std::string stops = "&<";
-    for (int b = 0; b <= 0x20; ++b) stops += static_cast<char>(b);
-    const std::array<uint8_t, WINDOW> base = filler(true, stops);
-    for (char stop : stops) {
-        for (uint32_t at = 0; at <= WINDOW; ++at) {
-            std::array<uint8_t, WINDOW> src = base;
-            if (at < WINDOW) src[at] = static_cast<uint8_t>(stop);
-            for (uint32_t n : {0u, 1u, 15u, 16u, 17u, 31u, 33u, WINDOW}) {
-                for (uint32_t room : {0u, 1u, 15u, 16u, 17u, 32u, WINDOW}) {
-                    std::array<uint8_t, WINDOW + 16> dst{};
-                    uint32_t k = render::copy_text_bytes(src.data(), n, dst.data(), room);
-                    uint32_t want = std::min({at, n, room});
-                    ASSERT_EQ(k, want) << "stop 0x" << std::hex << int(static_cast<uint8_t>(stop)) << std::dec
-                                       << " at " << at << ", length " << n << ", room " << room;
-                    for (uint32_t i = 0; i < k; ++i) ASSERT_EQ(dst[i], src[i]);
-                    for (uint32_t i = room; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0) << "written past the room";
+// The copy of runs: every stop byte, at every offset and for every length
+// read and room written, stops the copy there; the bytes before it are
+// copied and none after the room.
+template <typename Copy>
+void expect_copy_stops(Copy copy, const std::string& stops) {
+    for (bool high : {true, false}) {
+        const std::array<uint8_t, WINDOW> base = filler(high, stops);
+        for (char stop : stops) {
+            for (uint32_t at = 0; at <= WINDOW; ++at) {
+                std::array<uint8_t, WINDOW> src = base;
+                if (at < WINDOW) src[at] = static_cast<uint8_t>(stop);
+                for (uint32_t n : {0u, 1u, 15u, 16u, 17u, 31u, 33u, WINDOW}) {
+                    for (uint32_t room : {0u, 1u, 15u, 16u, 17u, 32u, WINDOW}) {
+                        std::array<uint8_t, WINDOW + 16> dst{};
+                        uint32_t k = copy(src.data(), n, dst.data(), room);
+                        uint32_t want = std::min({at, n, room});
+                        ASSERT_EQ(k, want) << (high ? "high" : "ASCII") << " filler, stop 0x" << std::hex
+                                           << int(static_cast<uint8_t>(stop)) << std::dec << " at " << at
+                                           << ", length " << n << ", room " << room;
+                        for (uint32_t i = 0; i < k; ++i) ASSERT_EQ(dst[i], src[i]);
+                        for (uint32_t i = room; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0) << "written past the room";
+                    }
                 }
             }
         }
     }
 }
+
+// Text runs end at every byte up to 0x20, "&" and "<".
+TEST(ByteScan, TextCopyStopsAtEveryOffsetAndRoom) {
+    std::string stops = "&<";
+    for (int b = 0; b <= 0x20; ++b) stops += static_cast<char>(b);
+    expect_copy_stops(render::copy_text_bytes, stops);
+}
+
+// Tag text runs end at ">", CR, LF and 0xFF.
+TEST(ByteScan, TagCopyStopsAtEveryOffsetAndRoom) { expect_copy_stops(render::copy_tag_bytes, ">\r\n\xff"); }
 
 }  // namespace
 }  // namespace zemu
