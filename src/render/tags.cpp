@@ -354,11 +354,14 @@ bool is_name_byte(char c) {
 
 // The empty-element form of XHTML: a "/" right after the tag's name
 // (<br/>, <hr/>) stands where a blank would, so <br/> acts as <br>. A "/"
-// anywhere else, as in <br /> or inside a value, is left alone.
-void open_empty_element(char* tag) {
+// anywhere else, as in <br /> or inside a value, is left alone. Returns
+// the count of bytes before the first blank, which is where the letters
+// and digits end when a blank ends them.
+int open_empty_element(char* tag) {
     int i = 0;
     while (is_name_byte(tag[i])) ++i;
     if (i > 0 && tag[i] == '/') tag[i] = ' ';
+    return tag[i] == ' ' ? i : name_length(tag);
 }
 
 }  // namespace
@@ -367,10 +370,10 @@ void open_empty_element(char* tag) {
 // converted: the closing tag moves work file 1 to its end, which ends
 // pass 2 even if another HTML tag would follow.
 void handle_tag(char* tag) {
-    open_empty_element(tag);
+    int name = open_empty_element(tag);
     uint64_t words[2];
     std::memcpy(words, tag, sizeof words);
-    handle_tag_head(tag, fold_word(words[0]), fold_word(words[1]), name_length(tag));
+    handle_tag_head(tag, fold_word(words[0]), fold_word(words[1]), name);
 }
 
 void handle_tag_head(char* tag, uint64_t w0, uint64_t w1, int name) {
