@@ -25,11 +25,31 @@ using platform::get_byte;
 inline int next_byte_keeps_ff() { return get_byte(work_file1); }
 
 // A comment runs to the first "-" directly followed by ">"; the "-" of the
-// opening "!-" is not counted.
+// opening "!-" is not counted. A 0xFF ends it too. The input buffer is
+// searched for each ">" (or 0xFF) and only the byte before it looked at;
+// where the buffer runs out, one byte read through the stream refills it
+// and is put back.
 void skip_comment() {
-    int prev = 0;
-    for (int c; (c = next_byte_keeps_ff()) >= 0 && c != 0xFF; prev = c)
-        if (prev == '-' && c == '>') return;
+    uint8_t prev = 0;  // the byte read last, 0 for the opening's "-"
+    for (;;) {
+        uint32_t n;
+        const uint8_t* run = platform::read_run(work_file1, n);
+        if (n == 0) {
+            if (next_byte_keeps_ff() < 0) return;
+            platform::seek(work_file1, platform::tell(work_file1) - 1);
+            continue;
+        }
+        uint32_t k = find_first_of<'>', 0xFF>(run, n);
+        if (k == n) {
+            prev = run[n - 1];
+            platform::skip_run(work_file1, n);
+            continue;
+        }
+        uint8_t before = k > 0 ? run[k - 1] : prev;
+        platform::skip_run(work_file1, k + 1);
+        if (run[k] == 0xFF || before == '-') return;
+        prev = '>';
+    }
 }
 
 // The rest of a META tag, up to a ">" outside a quoted value. A double

@@ -27,6 +27,8 @@ TEST_F(Scanner, TagsCommentsAndMeta) {
         {"line ends inside the opening of a comment or META", "a<!\n-- x > -->b<ME\r\nTA x=\"y>z\">c",
          "abc\n"},
         {"0xFF ends a tag capture", "a<b\xff" "c", "ac\n"},
+        {"a comment ends at -> after other > and -", "a<!-- - > -x> >- -->b", "ab\n"},
+        {"a comment ends at the first ->", "a<!--->b", "ab\n"},
     });
 }
 
@@ -61,6 +63,20 @@ TEST_F(Scanner, WhiteSpaceAndLineEnds) {
         {"a long run of blanks in preformatted text", "<PRE>a" + std::string(1300, ' ') + "b</PRE>",
          "\n\na" + std::string(1300, ' ') + "b\n\n"},
     });
+}
+
+// A comment is searched for its end a buffer at a time: its "->" on the
+// input buffer's edge, split by it or not, ends it where it ends anywhere.
+TEST_F(Scanner, CommentsAcrossTheBufferEdge) {
+    const size_t edge = 1u << 17;
+    const std::string open = "a<!--";
+    for (size_t before = edge - 4; before <= edge + 1; ++before) {
+        std::string body;
+        while (body.size() < before - open.size()) body += "x>-y- > ";
+        body.resize(before - open.size(), 'z');
+        EXPECT_EQ(render_doc(open + body + "->b").marked, "ab\n") << before;
+        EXPECT_EQ(render_doc(open + body + "\xff" "b>c").marked, "ab>c\n") << before;
+    }
 }
 
 // Blanks of preformatted text are written a run at a time from the input
