@@ -240,12 +240,15 @@ def fs_floor_run(fsfloor, parts, sizes, rec):
     """One process of fsfloor for each (directory, names), all started at
     once; answers the wall time from the first start to the last end, and
     adds to rec's problems what a process said or an output left wrong."""
-    procs = []
-    start = time.perf_counter()
+    argvs = []
     for d, part in parts:
         argv = [fsfloor, d]
         for n in part:
             argv += [output_name(n), str(sizes[n])]
+        argvs.append(argv)
+    procs = []
+    start = time.perf_counter()
+    for argv in argvs:
         procs.append(subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                       stderr=subprocess.PIPE))
     said = [p.communicate()[1] for p in procs]
@@ -254,7 +257,10 @@ def fs_floor_run(fsfloor, parts, sizes, rec):
         if p.returncode != 0:
             rec["problems"].append("fsfloor failed (exit %d): %s"
                                    % (p.returncode, text.decode("latin-1").strip()[:120]))
+    by_dir = {}   # directory -> the names of every process there
     for d, part in parts:
+        by_dir.setdefault(d, []).extend(part)
+    for d, part in by_dir.items():
         wrong = [n for n in part if file_size(os.path.join(d, output_name(n))) != sizes[n]]
         extra = leftovers(d, part)
         if wrong or extra:

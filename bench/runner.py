@@ -745,7 +745,7 @@ def main():
         lines.append("- converted right: NO (%s)" % ("; ".join(par["problems"]) or "no one-process run to compare with"))
     if fs_speedup:
         lines.append("- the file system's own floor: the same new outputs dealt out over %d fsfloor processes at "
-                     "once in one new directory of the pages: %.3f s; ÷ one fsfloor process: %.2f (%.2f of N), "
+                     "once in one new directory of the pages: %.3f s; rate ÷ one fsfloor process %.2f (%.2f of N), "
                      "beside zemu's %s"
                      % (setup.jobs, fs["parallel_median"], fs_speedup, fs_speedup / setup.jobs,
                         "%.2f" % parallel_speedup if parallel_right else "(not measured)"))
@@ -765,7 +765,7 @@ def main():
         lines.append("- converted right: NO (%s)" % ("; ".join(apart["problems"]) or "no one-process run to compare with"))
     if fs_apart_speedup:
         lines.append("- the file system's own floor: the same new outputs over %d new directories, one fsfloor "
-                     "process in each, all at once: %.3f s; ÷ one fsfloor process: %.2f (%.2f of N), beside "
+                     "process in each, all at once: %.3f s; rate ÷ one fsfloor process %.2f (%.2f of N), beside "
                      "zemu's %s"
                      % (setup.jobs, fs["apart_median"], fs_apart_speedup, fs_apart_speedup / setup.jobs,
                         "%.2f" % (one["new_median"] / apart["median"]) if apart_right else "(not measured)"))
