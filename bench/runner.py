@@ -665,16 +665,6 @@ def main():
         lines.append("- existing outputs: %.3f s, %.3f ms a page (user %.3f s, system %.3f s); "
                      "existing ÷ new: %.2f" % (existing, existing / n * 1e3, one["existing_user"],
                                                one["existing_sys"], existing_ratio))
-        if not fs["problems"]:
-            fs_ratio = fs["existing_median"] / fs["new_median"]
-            lines.append("- the file system's own floor (bench/fsfloor.cpp: for each page only the calls by which "
-                         "zemu puts its output in place, with the sizes of zemu's outputs, in new directories of "
-                         "the same pages, one process): new outputs %.3f s (%.3f ms a page, %.0f%% of zemu's "
-                         "time), existing outputs %.3f s (%.3f ms a page, %.0f%% of zemu's time); replace ÷ new "
-                         "%.2f, beside zemu's existing ÷ new %.2f"
-                         % (fs["new_median"], fs["new_median"] / n * 1e3, fs["new_median"] / new * 100,
-                            fs["existing_median"], fs["existing_median"] / n * 1e3,
-                            fs["existing_median"] / existing * 100, fs_ratio, existing_ratio))
         # The time that grows with the bytes, at the rate zemu showed between
         # the 1 MB and 10 MB documents of each code in this run; the rest is
         # the cost of a page as such.
@@ -696,6 +686,19 @@ def main():
                          "÷ the goal of 0.1 ms: %.2f and %.2f"
                          % (page_cost * 1e3, page_cost_existing * 1e3, page_cost / PAGE_COST_GOAL,
                             page_cost_existing / PAGE_COST_GOAL))
+        if not fs["problems"]:
+            fs_ratio = fs["existing_median"] / fs["new_median"]
+            lines.append("- the file system's own floor (bench/fsfloor.cpp: for each page only the calls by which "
+                         "zemu puts an output in place: a look at the name, an unnamed file (O_TMPFILE) in the "
+                         "directory, its write and its link to the name; over an existing output also the "
+                         "check that it may be written, the owner, a link under a fresh name beside it and the "
+                         "rename over the old one; with the sizes of zemu's outputs, in new directories of "
+                         "the same pages, one process): new outputs %.3f s (%.3f ms a page, %.0f%% of zemu's "
+                         "time), existing outputs %.3f s (%.3f ms a page, %.0f%% of zemu's time); replace ÷ new "
+                         "%.2f, beside zemu's existing ÷ new %.2f"
+                         % (fs["new_median"], fs["new_median"] / n * 1e3, fs["new_median"] / new * 100,
+                            fs["existing_median"], fs["existing_median"] / n * 1e3,
+                            fs["existing_median"] / existing * 100, fs_ratio, existing_ratio))
     if fs["problems"]:
         lines.append("")
         lines.append("The file system's own floor: not measured (%s)." % "; ".join(fs["problems"]))
