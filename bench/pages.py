@@ -1,8 +1,9 @@
 """The small-page cases of the benchmark: many pages converted in file mode
 by one process (into new outputs, then over the outputs it just wrote),
 the same pages by parallel processes in one directory (and, to compare,
-spread over as many directories), and the system calls that one process
-makes per page.
+spread over as many directories), the system calls that one process
+makes per page, and the file system's own floor for the same outputs
+(fsfloor: only the calls that put each output in place).
 
 zemu converts named files into .txt files beside them when its standard
 output is a terminal; the runs here give it a pseudo-terminal there. The
@@ -15,6 +16,8 @@ import hashlib
 import os
 import shutil
 import statistics
+import subprocess
+import time
 
 from spawn import run_in_dir
 
@@ -110,6 +113,9 @@ def one_process(zemu, pages_dir, names, work, rounds, log):
                                        % (kind, compare(got, reference)[1]))
                 return rec
     rec["reference"] = reference
+    # The sizes of the outputs as zemu wrote them, for the file system's
+    # floor to write the same.
+    rec["sizes"] = {n: os.path.getsize(os.path.join(work, "one-0", output_name(n))) for n in names}
     for kind in ("new", "existing"):
         rec[kind + "_median"] = statistics.median(w for w, _, _ in rec[kind])
         rec[kind + "_user"] = statistics.median(u for _, u, _ in rec[kind])
@@ -193,6 +199,81 @@ def parallel_rounds(zemu, command, pages_dir, names, work, rounds, reference, di
     log("pages, parallel in %d director%s: %s" % (dirs, "y" if dirs == 1 else "ies",
         ("%.3f s" % rec["median"]) if rec["right"] else "; ".join(rec["problems"])))
     return rec
+
+
+def fs_floor(fsfloor, pages_dir, names, sizes, work, rounds, jobs, log):
+    """Rounds of the file system's floor on zemu's outputs (names and
+    sizes as the one-process run wrote them), each in new directories of
+    the pages, kept to the end (see one_process): one process making every
+    output ("new"), the same process again over them ("existing"), the
+    making dealt out over jobs processes at once in one directory
+    ("parallel") and over jobs directories, one process in each ("apart").
+    Answers a record of the median times, or of what went wrong."""
+    rec = {"problems": []}
+    times = {k: [] for k in ("new", "existing", "parallel", "apart")}
+    for r in range(rounds):
+        d = os.path.join(work, "fsfloor-one-%d" % r)
+        link_pages(pages_dir, names, d)
+        for kind in ("new", "existing"):
+            times[kind].append(fs_floor_run(fsfloor, [(d, names)], sizes, rec))
+        d = os.path.join(work, "fsfloor-parallel-%d" % r)
+        link_pages(pages_dir, names, d)
+        times["parallel"].append(fs_floor_run(fsfloor, [(d, names[i::jobs]) for i in range(jobs)], sizes, rec))
+        d = os.path.join(work, "fsfloor-apart-%d" % r)
+        os.makedirs(d)
+        parts = [(os.path.join(d, "d%d" % i), names[i::jobs]) for i in range(jobs)]
+        for sub, sub_names in parts:
+            link_pages(pages_dir, sub_names, sub)
+        times["apart"].append(fs_floor_run(fsfloor, parts, sizes, rec))
+        if rec["problems"]:
+            log("pages, file system floor: " + "; ".join(rec["problems"]))
+            return rec
+    for kind, t in times.items():
+        rec[kind + "_median"] = statistics.median(t)
+    log("pages, file system floor: new %.3f s, existing %.3f s, %d processes in one directory %.3f s, "
+        "in %d directories %.3f s" % (rec["new_median"], rec["existing_median"], jobs, rec["parallel_median"],
+                                      jobs, rec["apart_median"]))
+    return rec
+
+
+def fs_floor_run(fsfloor, parts, sizes, rec):
+    """One process of fsfloor for each (directory, names), all started at
+    once; answers the wall time from the first start to the last end, and
+    adds to rec's problems what a process said or an output left wrong."""
+    argvs = []
+    for d, part in parts:
+        argv = [fsfloor, d]
+        for n in part:
+            argv += [output_name(n), str(sizes[n])]
+        argvs.append(argv)
+    procs = []
+    start = time.perf_counter()
+    for argv in argvs:
+        procs.append(subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.PIPE))
+    said = [p.communicate()[1] for p in procs]
+    wall = time.perf_counter() - start
+    for p, text in zip(procs, said):
+        if p.returncode != 0:
+            rec["problems"].append("fsfloor failed (exit %d): %s"
+                                   % (p.returncode, text.decode("latin-1").strip()[:120]))
+    by_dir = {}   # directory -> the names of every process there
+    for d, part in parts:
+        by_dir.setdefault(d, []).extend(part)
+    for d, part in by_dir.items():
+        wrong = [n for n in part if file_size(os.path.join(d, output_name(n))) != sizes[n]]
+        extra = leftovers(d, part)
+        if wrong or extra:
+            rec["problems"].append("fsfloor left %d outputs of another size and %d other files in %s"
+                                   % (len(wrong), len(extra), os.path.basename(d)))
+    return wall
+
+
+def file_size(path):
+    try:
+        return os.path.getsize(path)
+    except OSError:
+        return None
 
 
 def system_calls(strace, zemu, pages_dir, names, work, log):

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Times zemu, the floor (zemu's file work alone) and the programs a user
 could pick instead on the documents that gen_docs.py wrote, then the cases
-around them: input through a pipe, many small pages in one run and in
-parallel runs, and memory on a document of a gigabyte. Writes a Markdown
+around them: input through a pipe, each output code, many small pages in
+one run and in parallel runs (beside the file system's own floor for the
+same outputs), and memory on a document of a gigabyte. Writes a Markdown
 report with every figure a ratio of times measured in this run, and a plot
 of time against size beside it.
 
@@ -13,7 +14,7 @@ the peak resident set comes from /usr/bin/time. Within a document the
 tools take turns, run after run, so that a slow moment of the machine falls
 on all of them.
 
-Usage: runner.py --zemu PATH --floor PATH --data DIR --report FILE [--quick]
+Usage: runner.py --zemu PATH --floor PATH --fsfloor PATH --data DIR --report FILE [--quick]
 """
 
 import argparse
@@ -49,6 +50,10 @@ PIPE_GOAL = 1.1
 PAGE_COST_GOAL = 0.1e-3   # seconds of fixed cost per page
 EXISTING_SLACK = 1.05     # existing outputs "no slower": within the noise of a run
 PARALLEL_SHARE = 0.6      # N processes at least this share of N times one
+UTF8_OUTPUT_GOAL = 1.10   # /K8 at most this many times /Ks
+# The output codes and line ends timed against one another: (label, switches).
+OUTPUT_VARIANTS = [("/Ks", ["/Ks"]), ("/Ke", ["/Ke"]), ("/Kj", ["/Kj"]), ("/K8", ["/K8"]),
+                   ("/Ks /N0", ["/Ks", "/N0"])]
 
 
 class Setup:
@@ -60,6 +65,7 @@ class Setup:
             self.sizes = [("1MB", 3), ("10MB", 3)]      # (size tag, runs)
             self.renderers = False                      # they take most of a full run
             self.pipe_sizes = [("1MB", 3), ("10MB", 3)]  # (size tag, runs)
+            self.output_sizes = [("1MB", 3), ("10MB", 3)]  # (size tag, runs)
             self.stream_source, self.stream_copies, self.stream_label = "10MB", 10, "100MB"
             self.page_count, self.traced_pages, self.page_rounds = 1000, 200, 1
             self.batch = 25   # enough batches of the fewer pages to keep every process busy
@@ -69,6 +75,8 @@ class Setup:
             # More runs than for the documents: the ratio is of two close
             # times, and the goal is near 1.
             self.pipe_sizes = [("10MB", 9), ("100MB", 5)]
+            # Likewise: the goal is a ratio near 1.
+            self.output_sizes = [("10MB", 9), ("100MB", 5)]
             self.stream_source, self.stream_copies, self.stream_label = "100MB", 10, "1GB"
             self.page_count, self.traced_pages, self.page_rounds = 10000, 1000, 3
             self.batch = 200
@@ -238,6 +246,36 @@ def bench_pipes(setup, zemu, data, work_dir, out_dir, err_dir, log):
     return results
 
 
+def bench_output_codes(setup, zemu, data, work_dir, out_dir, err_dir, log):
+    """zemu with each output code and with LF line ends, run as the
+    documents' zemu is (detection, the document on standard input, output
+    to a file), the variants in turn, run after run. Answers (size tag,
+    code tag) -> {variant: record}."""
+    env = zemu_env(work_dir)
+    results = {}
+    for size_tag, runs in setup.output_sizes:
+        for code in CODES:
+            doc = os.path.join(data, "doc_%s_%s.htm" % (size_tag, code[0]))
+            recs = {name: {"times": [], "rss": [], "status": 0} for name, _ in OUTPUT_VARIANTS}
+            for _ in range(runs):
+                for name, switches in OUTPUT_VARIANTS:
+                    r = recs[name]
+                    if r["status"] != 0:
+                        continue
+                    out = os.path.join(out_dir, "codes.txt")
+                    err = os.path.join(err_dir, "codes.err")
+                    wall, rss, status = run_once([zemu] + switches, env, doc, out, err,
+                                                 os.path.join(err_dir, "codes.rss"))
+                    record_run(r, wall, rss, status, err)
+                    if status == 0:
+                        r["out_bytes"] = os.path.getsize(out)
+            finish_records(recs)
+            results[(size_tag, code[0])] = recs
+            log("codes %-5s %-9s %s" % (size_tag, code[1], " ".join(
+                "%s %.3fs" % (n, recs[n]["median"]) for n, _ in OUTPUT_VARIANTS if "median" in recs[n])))
+    return results
+
+
 def bench_stream(setup, zemu, data, work_dir, err_dir, log):
     """zemu's peak memory on a document of ten copies of the largest one,
     fed through a pipe and written to /dev/null, so that no file of that
@@ -368,6 +406,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--zemu", required=True)
     ap.add_argument("--floor", required=True)
+    ap.add_argument("--fsfloor", required=True)
     ap.add_argument("--data", required=True)
     ap.add_argument("--report", required=True)
     ap.add_argument("--quick", action="store_true")
@@ -376,6 +415,7 @@ def main():
 
     zemu = os.path.abspath(args.zemu)
     floor = os.path.abspath(args.floor)
+    fsfloor = os.path.abspath(args.fsfloor)
     data = os.path.abspath(args.data)
     run_dir = os.path.join(data, "run")
     work_dir = os.path.join(run_dir, "tmp")
@@ -450,11 +490,16 @@ def main():
             zemu_by_doc[(size_tag, code_tag)] = results["zemu"]
 
     pipes = bench_pipes(setup, zemu, data, work_dir, out_dir, err_dir, log)
+    codes = bench_output_codes(setup, zemu, data, work_dir, out_dir, err_dir, log)
     stream = bench_stream(setup, zemu, data, work_dir, err_dir, log)
 
     pages_dir = os.path.join(data, "pages")
     names = pages.page_names(pages_dir, setup.page_count)
     one = pages.one_process(zemu, pages_dir, names, run_dir, setup.page_rounds, log)
+    if one["problems"]:
+        fs = {"problems": ["no outputs of zemu to take the sizes from"]}
+    else:
+        fs = pages.fs_floor(fsfloor, pages_dir, names, one["sizes"], run_dir, setup.page_rounds, setup.jobs, log)
     par = pages.parallel(zemu, pages_dir, names, run_dir, setup.page_rounds, setup.jobs, setup.batch,
                          one.get("reference"), log)
     apart = pages.spread(zemu, pages_dir, names, run_dir, setup.page_rounds, setup.jobs, setup.batch,
@@ -566,6 +611,33 @@ def main():
             *["%.4f" % m[k] if m[k] else "" for k in ("file /I", "pipe /I")],
             "%.2f" % r2 if r2 else ""))
 
+    # Output codes.
+    lines.append("")
+    lines.append("## Output codes")
+    lines.append("")
+    lines.append("zemu run as for the documents above (code by detection, the document on standard input, "
+                 "standard output to a file) with each output code, /Ks (Shift_JIS, the start value), /Ke "
+                 "(EUC-JP), /Kj (ISO-2022-JP) and /K8 (UTF-8), and with LF line ends (/Ks /N0); the five take "
+                 "turns, run after run. ÷ /Ks: the median time ÷ that of /Ks on the same document in this run.")
+    lines.append("")
+    lines.append("| Document | Switches | Runs | Median (s) | Output (MiB) | ÷ /Ks |")
+    lines.append("|---|---|---:|---:|---:|---:|")
+    code_ratio = {}   # (size tag, code tag, variant) -> time ÷ that of /Ks
+    for (size_tag, code_tag), recs in codes.items():
+        label = next(c[1] for c in CODES if c[0] == code_tag)
+        base = median_of(recs["/Ks"])
+        for name, _ in OUTPUT_VARIANTS:
+            r = recs[name]
+            t = median_of(r)
+            if t is None:
+                lines.append("| %s %s | %s | | | | %s |" % (size_tag, label, name, r.get("note", "")))
+                continue
+            ratio = t / base if base else None
+            code_ratio[(size_tag, code_tag, name)] = ratio
+            lines.append("| %s %s | %s | %d | %.4f | %.2f | %s |" % (
+                size_tag, label, name, len(r["times"]), t, r["out_bytes"] / MIB,
+                "%.2f" % ratio if ratio else ""))
+
     # Small pages.
     lines.append("")
     lines.append("## Small pages")
@@ -614,6 +686,22 @@ def main():
                          "÷ the goal of 0.1 ms: %.2f and %.2f"
                          % (page_cost * 1e3, page_cost_existing * 1e3, page_cost / PAGE_COST_GOAL,
                             page_cost_existing / PAGE_COST_GOAL))
+        if not fs["problems"]:
+            fs_ratio = fs["existing_median"] / fs["new_median"]
+            lines.append("- the file system's own floor (bench/fsfloor.cpp: for each page only the calls by which "
+                         "zemu puts an output in place: a look at the name, an unnamed file (O_TMPFILE) in the "
+                         "directory, its write and its link to the name; over an existing output also the "
+                         "check that it may be written, the owner, a link under a fresh name beside it and the "
+                         "rename over the old one; with the sizes of zemu's outputs, in new directories of "
+                         "the same pages, one process): new outputs %.3f s (%.3f ms a page, %.0f%% of zemu's "
+                         "time), existing outputs %.3f s (%.3f ms a page, %.0f%% of zemu's time); replace ÷ new "
+                         "%.2f, beside zemu's existing ÷ new %.2f"
+                         % (fs["new_median"], fs["new_median"] / n * 1e3, fs["new_median"] / new * 100,
+                            fs["existing_median"], fs["existing_median"] / n * 1e3,
+                            fs["existing_median"] / existing * 100, fs_ratio, existing_ratio))
+    if fs["problems"]:
+        lines.append("")
+        lines.append("The file system's own floor: not measured (%s)." % "; ".join(fs["problems"]))
     lines.append("")
     if "note" in calls:
         lines.append("System calls: not counted: %s." % calls["note"])
@@ -648,12 +736,22 @@ def main():
     lines.append("")
     parallel_speedup = None
     parallel_right = par["right"] and not one["problems"]
+    fs_speedup = fs_apart_speedup = None
+    if not fs["problems"]:
+        fs_speedup = fs["new_median"] / fs["parallel_median"]
+        fs_apart_speedup = fs["new_median"] / fs["apart_median"]
     if parallel_right:
         parallel_speedup = one["new_median"] / par["median"]
         lines.append("- %.3f s; rate ÷ one process %.2f (%.2f of N); converted right: yes"
                      % (par["median"], parallel_speedup, parallel_speedup / setup.jobs))
     else:
         lines.append("- converted right: NO (%s)" % ("; ".join(par["problems"]) or "no one-process run to compare with"))
+    if fs_speedup:
+        lines.append("- the file system's own floor: the same new outputs dealt out over %d fsfloor processes at "
+                     "once in one new directory of the pages: %.3f s; rate ÷ one fsfloor process %.2f (%.2f of N), "
+                     "beside zemu's %s"
+                     % (setup.jobs, fs["parallel_median"], fs_speedup, fs_speedup / setup.jobs,
+                        "%.2f" % parallel_speedup if parallel_right else "(not measured)"))
     lines.append("")
     lines.append("For comparison, the same pages dealt out over %d directories, one `xargs -0 -n %d zemu /O0` "
                  "in each, all at once: the same processes where none shares a directory with another. In one "
@@ -661,12 +759,21 @@ def main():
                  "output), and a look-up of a name not yet there (whether the output exists) waits for that."
                  % (setup.jobs, setup.batch))
     lines.append("")
-    if apart["right"] and not one["problems"]:
+    apart_right = apart["right"] and not one["problems"]
+    if apart_right:
         lines.append("- %.3f s; rate ÷ one process %.2f (%.2f of N); converted right: yes"
                      % (apart["median"], one["new_median"] / apart["median"],
                         one["new_median"] / apart["median"] / setup.jobs))
     else:
         lines.append("- converted right: NO (%s)" % ("; ".join(apart["problems"]) or "no one-process run to compare with"))
+    if fs_apart_speedup:
+        lines.append("- the file system's own floor: the same new outputs over %d new directories, one fsfloor "
+                     "process in each, all at once: %.3f s; rate ÷ one fsfloor process %.2f (%.2f of N), beside "
+                     "zemu's %s"
+                     % (setup.jobs, fs["apart_median"], fs_apart_speedup, fs_apart_speedup / setup.jobs,
+                        "%.2f" % (one["new_median"] / apart["median"]) if apart_right else "(not measured)"))
+    if fs["problems"]:
+        lines.append("- the file system's own floor: not measured (%s)" % "; ".join(fs["problems"]))
 
     # Memory.
     lines.append("")
@@ -733,16 +840,29 @@ def main():
         met(all(r is not None and r <= PIPE_GOAL for _, r in values))))
     if page_cost is not None:
         lines.append("- fixed cost per page ≤ 0.1 ms: %.3f ms: %s" % (page_cost * 1e3, met(page_cost <= PAGE_COST_GOAL)))
-        lines.append("- existing outputs no slower than new ones (≤ %.2f, the noise of a run): %.2f: %s"
-                     % (EXISTING_SLACK, existing_ratio, met(existing_ratio <= EXISTING_SLACK)))
+        lines.append("- existing outputs no slower than new ones (≤ %.2f, the noise of a run): %.2f: %s%s"
+                     % (EXISTING_SLACK, existing_ratio, met(existing_ratio <= EXISTING_SLACK),
+                        "" if fs["problems"] else " (the file system's own replace ÷ new: %.2f)"
+                        % (fs["existing_median"] / fs["new_median"])))
     else:
         lines.append("- fixed cost per page ≤ 0.1 ms: not measured")
     if parallel_right:
-        lines.append("- %d parallel processes ≥ %.1f × %d = %.1f × the one-process rate, all converted right: %.2f: %s"
+        lines.append("- %d parallel processes ≥ %.1f × %d = %.1f × the one-process rate, all converted right: %.2f: %s%s"
                      % (setup.jobs, PARALLEL_SHARE, setup.jobs, PARALLEL_SHARE * setup.jobs, parallel_speedup,
-                        met(parallel_speedup >= PARALLEL_SHARE * setup.jobs)))
+                        met(parallel_speedup >= PARALLEL_SHARE * setup.jobs),
+                        "" if fs_speedup is None else " (the file system's own in one directory: %.2f)" % fs_speedup))
     else:
         lines.append("- %d parallel processes in one directory, no TEMP, all converted right: NOT MET" % setup.jobs)
+    large_codes = [(s, c) for s, _ in setup.output_sizes for c in CODES]
+    shown = " and ".join(s for s, _ in setup.output_sizes)
+    for name, goal in (("/K8", UTF8_OUTPUT_GOAL), ("/Ke", None), ("/Kj", None)):
+        values = [(s, c, code_ratio.get((s, c[0], name))) for s, c in large_codes]
+        listed = ", ".join("%s %s %s" % (s, c[1], "%.2f" % r if r else "?") for s, c, r in values)
+        if goal:
+            lines.append("- %s ≤ %.2f × /Ks on the %s documents: %s: %s" % (
+                name, goal, shown, listed, met(all(r is not None and r <= goal for _, _, r in values))))
+        else:
+            lines.append("- %s ÷ /Ks on the %s documents (for information, no goal): %s" % (name, shown, listed))
     peaks = []
     rss_ok = True
     for size_tag, recs in [(s, [zemu_by_doc[(s, c[0])] for c in CODES]) for s, _ in setup.sizes] + \
