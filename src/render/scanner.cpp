@@ -241,13 +241,30 @@ void read_entity() {
     }
 }
 
+// The plain bytes at the start of the input buffer: those render_html
+// would take one by one through the switch's default case.
+uint32_t plain_run_length(const uint8_t* run, uint32_t n) {
+    return find_first_of<'<', '&', ' ', '\t', '\n', '\r', 0x1A>(run, n);
+}
+
 // Without the forced wrap a plain byte goes straight to work file 2, so a
 // run of them is copied whole from the input buffer.
 void copy_plain_run() {
     uint32_t n;
     const uint8_t* run = platform::read_run(work_file1, n);
-    uint32_t k = find_first_of<'<', '&', ' ', '\t', '\n', '\r', 0x1A>(run, n);
+    uint32_t k = plain_run_length(run, n);
     platform::put_bytes(work_file2, run, k);
+    platform::skip_run(work_file1, k);
+}
+
+// Under the forced wrap each plain byte goes through put_byte, which may
+// break the line before it; a run of them is still taken from the input
+// buffer without the round through the switch.
+void copy_wrapped_run() {
+    uint32_t n;
+    const uint8_t* run = platform::read_run(work_file1, n);
+    uint32_t k = plain_run_length(run, n);
+    put_wrapped_run(run, k);
     platform::skip_run(work_file1, k);
 }
 
@@ -385,6 +402,7 @@ void render_html() {
             if (!rs.doc_gate) break;
             if (options.force_wrap) {
                 put_byte(static_cast<uint8_t>(c));
+                copy_wrapped_run();
                 break;
             }
             write_raw(static_cast<uint8_t>(c));

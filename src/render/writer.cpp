@@ -80,14 +80,45 @@ void begin_line(int16_t depth_change) {
 
 // Text output. Under /Q a line is broken before the byte that would pass
 // the width; a byte with bit 7 set opens a two-byte character (single-byte
-// katakana included), which never straddles the width.
+// katakana included), which never straddles the width. first: whether b
+// opens one, given trail_flag.
+inline bool breaks_before(uint8_t b, int16_t column, int16_t trail_flag, bool& first) {
+    const int width = options.line_width;
+    first = (b & 0x80) && trail_flag == 0;
+    return (first && column >= width - 1) || column >= width;
+}
+
 void put_byte_wrapped(uint8_t b) {
-    int width = options.line_width;
-    bool first = (b & 0x80) && rs.trail_flag == 0;
-    if ((first && rs.column >= width - 1) || rs.column >= width) begin_line(0);
+    bool first;
+    if (breaks_before(b, rs.column, rs.trail_flag, first)) begin_line(0);
     rs.trail_flag = first ? 1 : 0;
     rs.column = static_cast<int16_t>(rs.column + 1);
     write_raw(b);
+}
+
+// The bytes up to the next break go into work file 2's buffer together,
+// with the column and the two-byte state kept in hand; the byte before
+// which the line breaks goes through put_byte_wrapped.
+void put_wrapped_run(const uint8_t* p, uint32_t n) {
+    uint32_t i = 0;
+    while (i < n) {
+        uint32_t room;
+        uint8_t* out = platform::write_run(work_file2, 1, room);
+        uint32_t limit = n - i < room ? n - i : room;
+        int16_t column = rs.column;
+        int16_t trail_flag = rs.trail_flag;
+        uint32_t k = 0;
+        for (bool first; k < limit && !breaks_before(p[i + k], column, trail_flag, first); ++k) {
+            trail_flag = first ? 1 : 0;
+            column = static_cast<int16_t>(column + 1);
+            out[k] = p[i + k];
+        }
+        platform::commit_run(work_file2, k);
+        rs.column = column;
+        rs.trail_flag = trail_flag;
+        i += k;
+        if (k < limit) put_byte_wrapped(p[i++]);
+    }
 }
 
 void put_string(const char* s) {

@@ -34,6 +34,8 @@ void put_pre_spaces(uint32_t count);
 
 void begin_line(int16_t depth_change);
 void put_byte_wrapped(uint8_t b);
+// put_byte on each of p[0, n) under the forced wrap.
+void put_wrapped_run(const uint8_t* p, uint32_t n);
 
 // A byte of text. Inline: without the forced wrap it goes straight to
 // work file 2.

@@ -190,6 +190,25 @@ TEST_F(WrapAndWhiteSpace, MarkedLines) {
     });
 }
 
+// Under /Q a run of text is wrapped from the input buffer at once; the
+// same text with an empty tag after every byte goes through the wrap a
+// byte at a time. Both must break alike, two-byte characters, single-byte
+// katakana and indentation wider than the line included.
+TEST_F(WrapAndWhiteSpace, RunsWrapAsSingleBytesDo) {
+    const std::string text = "ab\x82\xa0" "cd\xb1\xb2" "e\x82\xa0\x82\xa0" "f\x81";
+    std::string run, single;
+    for (int i = 0; i < 40; ++i) run += text;
+    for (char c : run) single += std::string(1, c) + "<b>";
+    for (const std::string& before : {std::string(""), std::string("<UL><UL><UL><LI>"), std::string("<PRE>")}) {
+        for (int16_t width : {1, 2, 3, 7, 8, 40}) {
+            options.force_wrap = 1;
+            options.line_width = width;
+            std::string want = render_doc(before + single).marked;
+            EXPECT_EQ(render_doc(before + run).marked, want) << before << " at width " << width;
+        }
+    }
+}
+
 struct Aligned {
     const char* what;
     int16_t width;
