@@ -64,7 +64,7 @@ void flush(Stream& s) {
         s.dirty_from = STREAM_BUF_SIZE;
         return;
     }
-    if (s.mode == StreamMode::HANDED_ON) s.hand_on(s.buf.data() + s.dirty_from, s.len - s.dirty_from);
+    if (s.mode == StreamMode::HANDED_ON) hand_on(s.buf.data() + s.dirty_from, s.len - s.dirty_from);
     else write_all(s, s.buf.data() + s.dirty_from, s.len - s.dirty_from, s.base + s.dirty_from);
     s.dirty_from = STREAM_BUF_SIZE;
     if (s.mode == StreamMode::APPEND || s.mode == StreamMode::HANDED_ON) {
@@ -161,9 +161,8 @@ void attach(Stream& s, int fd, StreamMode mode, const char* name) {
     s.name = name;
 }
 
-void attach_handed_on(Stream& s, void (*hand_on)(const uint8_t* p, uint32_t n), const char* name) {
+void attach_handed_on(Stream& s, const char* name) {
     attach(s, -1, StreamMode::HANDED_ON, name);
-    s.hand_on = hand_on;
 }
 
 void attach_new(Stream& s, int fd, const char* name) {

@@ -18,7 +18,7 @@ enum class StreamMode : uint8_t {
     RANDOM,      // a regular file: positioned reads and writes, seeks, truncation
     APPEND,      // an output that is only ever appended to (may be a pipe)
     SEQUENTIAL,  // an input that can be read only once, in order (a pipe, a terminal)
-    HANDED_ON,   // an output with no file: each flush hands the bytes to a function, which writes them on
+    HANDED_ON,   // an output with no file: each flush hands the bytes to hand_on, which writes them on
 };
 
 using FilePos = int64_t;
@@ -32,7 +32,6 @@ struct Stream {
     uint32_t dirty_from = STREAM_BUF_SIZE;  // buf[dirty_from, len) not yet written out
     FilePos end = -1;   // file offset where the file's content ends, once known; -1 while not
     const char* name = "";  // how errors name the file
-    void (*hand_on)(const uint8_t* p, uint32_t n) = nullptr;  // HANDED_ON: takes what each flush gives up
     std::array<uint8_t, STREAM_BUF_SIZE> buf;
 };
 
@@ -120,7 +119,11 @@ void attach(Stream& s, int fd, StreamMode mode, const char* name);
 // An output that writes to no file: the bytes go to hand_on as the buffer
 // fills and at every flush, in order, each byte once (a conversion on the
 // way to the real output).
-void attach_handed_on(Stream& s, void (*hand_on)(const uint8_t* p, uint32_t n), const char* name);
+void attach_handed_on(Stream& s, const char* name);
+// Takes the bytes a HANDED_ON stream gives up. The program supplies it (the
+// text of pass 3 on its way through the output code); this layer only
+// calls it.
+void hand_on(const uint8_t* p, uint32_t n);
 // The same for a file this process has just created empty and alone
 // writes (a work file): its end is known from the start, so reading at
 // its end, cutting it there, or a buffer's worth that never left memory

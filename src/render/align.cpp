@@ -28,8 +28,6 @@ platform::Stream* laid_out;         // where the lines go: the output, or coded_
 platform::Stream coded_text;        // the lines in Shift_JIS on their way to the output code
 codes::OutCodeState out_state;      // the output code, and where its text stands between two pieces
 
-void to_output_code(const uint8_t* p, uint32_t n) { codes::out_code_write(out_state, output_stream, p, n); }
-
 void put_out(uint8_t b) { platform::put_byte(*laid_out, b); }
 
 void put_text(const uint8_t* p, uint32_t n) { platform::put_bytes(*laid_out, p, n); }
@@ -180,7 +178,7 @@ void align_lines() {
     }
     out_state = codes::OutCodeState{};
     out_state.code = static_cast<CodeKind>(options.output_code);
-    platform::attach_handed_on(coded_text, to_output_code, output_stream.name);
+    platform::attach_handed_on(coded_text, output_stream.name);
     laid_out = &coded_text;
     align_with();
     platform::close(coded_text);
@@ -188,3 +186,10 @@ void align_lines() {
 }
 
 }  // namespace zemu::render
+
+namespace zemu::platform {
+
+// What pass 3 lays out in coded_text goes through the output code here.
+void hand_on(const uint8_t* p, uint32_t n) { codes::out_code_write(render::out_state, output_stream, p, n); }
+
+}  // namespace zemu::platform
