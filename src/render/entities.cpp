@@ -203,12 +203,15 @@ constexpr NameSlots make_slots() {
 
 constexpr NameSlots NAME_SLOTS = make_slots();
 
+// Every name has a key, and the search for it finds its own entry: were
+// two names the same, the search for the later one would find the earlier.
 constexpr bool names_have_keys() {
     for (size_t i = 0; i + 1 < ENTITY_TABLE.size(); ++i) {
-        const char* name = ENTITY_TABLE[i].name;
-        if (name_key(name) == 0) return false;
-        for (size_t j = 0; j < i; ++j)
-            if (name_key(ENTITY_TABLE[j].name) == name_key(name)) return false;
+        uint64_t key = name_key(ENTITY_TABLE[i].name);
+        if (key == 0) return false;
+        uint32_t at = key_slot(key);
+        while (NAME_SLOTS.key[at] != key) at = (at + 1) % NAME_SLOTS.entry.size();
+        if (NAME_SLOTS.entry[at] != static_cast<int16_t>(i)) return false;
     }
     return true;
 }
