@@ -105,10 +105,7 @@ Packed char_in(CodeKind code, uint8_t first, uint8_t next) {
 
 void build_table(CodeTable& t, CodeKind code) {
     for (int b = 0; b < 256; ++b) t.singles[b] = single_in(code, static_cast<uint8_t>(b));
-    for (int w = 0; w < 65536; ++w) {
-        uint8_t first = static_cast<uint8_t>(w >> 8), next = static_cast<uint8_t>(w);
-        t.chars[w] = is_sjis_lead(first) ? char_in(code, first, next) : t.singles[first];
-    }
+    for (int w = 0; w < 65536; ++w) t.chars[w] = char_in(code, static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w));
 }
 
 // Built on first use, once for the run; a code never asked for costs

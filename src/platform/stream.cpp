@@ -24,6 +24,13 @@ void write_all(Stream& s, const uint8_t* p, uint32_t n, FilePos at) {
     if (s.end >= 0 && at > s.end) s.end = at;
 }
 
+// A stream that is read from a file: a regular file or a pipe.
+inline bool reads_a_file(const Stream& s) { return s.mode == StreamMode::RANDOM || s.mode == StreamMode::SEQUENTIAL; }
+
+// An output that is only ever appended to, whose bytes leave the buffer
+// for good at each flush.
+inline bool only_appends(const Stream& s) { return s.mode == StreamMode::APPEND || s.mode == StreamMode::HANDED_ON; }
+
 // Whether the position at the buffer's end is the file's end, as far as
 // is known without asking the system.
 inline bool at_known_end(const Stream& s) {
@@ -67,7 +74,7 @@ void flush(Stream& s) {
     if (s.mode == StreamMode::HANDED_ON) hand_on(s.buf.data() + s.dirty_from, s.len - s.dirty_from);
     else write_all(s, s.buf.data() + s.dirty_from, s.len - s.dirty_from, s.base + s.dirty_from);
     s.dirty_from = STREAM_BUF_SIZE;
-    if (s.mode == StreamMode::APPEND || s.mode == StreamMode::HANDED_ON) {
+    if (only_appends(s)) {
         // Nothing is ever read back from an appended output.
         s.base += s.len;
         s.len = s.cur = 0;
@@ -75,7 +82,7 @@ void flush(Stream& s) {
 }
 
 int refill_and_get(Stream& s) {
-    if (s.mode != StreamMode::RANDOM && s.mode != StreamMode::SEQUENTIAL) return -1;
+    if (!reads_a_file(s)) return -1;
     if (at_known_end(s)) return -1;
     slide(s);
     if (fill(s, STREAM_BUF_SIZE - s.len) == 0) return -1;
@@ -83,7 +90,7 @@ int refill_and_get(Stream& s) {
 }
 
 void slide_for_write(Stream& s) {
-    if (s.mode == StreamMode::APPEND || s.mode == StreamMode::HANDED_ON) {
+    if (only_appends(s)) {
         flush(s);
         return;
     }
@@ -113,7 +120,7 @@ uint32_t read_bytes(Stream& s, void* out, uint32_t n) {
         std::memcpy(dst + got, s.buf.data() + s.cur, k);
         s.cur += k;
         got += k;
-        if (got == n || (s.mode != StreamMode::RANDOM && s.mode != StreamMode::SEQUENTIAL)) return got;
+        if (got == n || !reads_a_file(s)) return got;
         // The position is at the buffer's end: the next bytes are read in
         // behind it, no more of them than are still wanted.
         if (s.len == STREAM_BUF_SIZE) slide(s);

@@ -66,8 +66,7 @@ void copy_line() {
                 line_end();
                 return;
             }
-            uint8_t b = static_cast<uint8_t>(c);
-            put_text(&b, 1);
+            put_out(static_cast<uint8_t>(c));
             continue;
         }
         uint32_t k = text_before_lf(run, n);
