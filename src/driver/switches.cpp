@@ -210,6 +210,7 @@ SwitchOutcome apply_switches(const char* text) {
         case 'u': accepted = set_link_paths(value); break;
         case 'k': accepted = set_output_code(value); break;
         case 'n': options.crlf_line_ends = flag_value(value); break;
+        case 'r': options.readable_layout = flag_value(value); break;
         default: return SwitchOutcome::REFUSED;  // a typo such as /W40 is no switch
         }
         if (!accepted) return SwitchOutcome::REFUSED;

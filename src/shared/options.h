@@ -35,6 +35,7 @@ struct Options {
     int16_t confirm_overwrite = 1;   // /O
     int16_t output_code = CODE_SJIS; // /K: the code of the text written, CODE_SJIS, CODE_EUC, CODE_JIS or CODE_UTF8
     int16_t crlf_line_ends = 1;      // /N: the line ends of the text are CR LF (0: LF alone)
+    int16_t readable_layout = 0;     // /R: items on their bullet's line, nested definition lists, word wrap, Japanese line breaks
     std::array<char, WORK_DIR_MAX + 1> work_dir{".\\"};  // TEMP, TMP
     int16_t work_dir_named = 0;      // 1 when TEMP or TMP gave work_dir (not the default)
 };

@@ -26,6 +26,7 @@ std::string describe(const Options& o) {
       << o.image_replace << "/" << o.image_style << "/[" << o.image_format.data() << "] D"
       << o.table_delimiter << " A" << o.left_align_tables << " I" << o.convert_input << "/"
       << o.input_code << " O" << o.confirm_overwrite << " K" << o.output_code << " N" << o.crlf_line_ends
+      << " R" << o.readable_layout
       << " dir[" << o.work_dir.data() << "]" << (o.work_dir_named ? " named" : "");
     return s.str();
 }
@@ -168,6 +169,10 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
     {"/KS after /Ke", {}, {"/Ke/KS"}, [](Options&) {}},
     {"/N0 writes LF alone", {}, {"/N0"}, [](Options& o) { o.crlf_line_ends = 0; }},
     {"only 0 turns CR off", {"ZEMU=/N0"}, {"/Nx"}, [](Options&) {}},
+    {"/R1 in ZEMU", {"ZEMU=/R1"}, {}, [](Options& o) { o.readable_layout = 1; }},
+    {"/r turns the readable layout on", {}, {"/S0/r"}, [](Options& o) { o.strip_spaces = 0; o.readable_layout = 1; }},
+    {"/R0 after ZEMU=/R1", {"ZEMU=/R1"}, {"/R0"}, [](Options&) {}},
+    {"only 0 turns the readable layout off", {"ZEMU=/R0"}, {"/Rx"}, [](Options& o) { o.readable_layout = 1; }},
     {"ZEMU /G4 text ends at its next switch", {"ZEMU=/G4<%s>/A1"}, {"/G2"},
      [](Options& o) { o.image_replace = 1; o.image_style = 1; o.image_format = {"<%s>"}; o.left_align_tables = 1; }},
 };
