@@ -53,6 +53,14 @@ inline void put_byte(Stream& s, uint8_t b) {
 
 inline FilePos tell(const Stream& s) { return s.base + s.cur; }
 
+// The bytes before the position that the buffer still holds, p[-n, 0): the
+// last STREAM_KEEP of them at least, once that many have been written or
+// read since the last seek outside the buffer.
+inline const uint8_t* held_before(const Stream& s, uint32_t& n) {
+    n = s.cur;
+    return s.buf.data() + s.cur;
+}
+
 // The bytes that can be read without a refill, for loops that take runs.
 inline const uint8_t* read_run(const Stream& s, uint32_t& n) {
     n = s.len - s.cur;

@@ -322,7 +322,7 @@ void scan_text() {
         switch (TEXT_BYTES[c]) {
         case TextByte::BLANK:
             platform::skip_run(work_file1, 1);
-            put_space();
+            put_text_blank(c);
             continue;
         case TextByte::TAG:
             platform::skip_run(work_file1, 1);
@@ -338,6 +338,7 @@ void scan_text() {
         case TextByte::PLAIN:
             break;
         }
+        if (options.readable_layout) join_before(c);
         uint8_t* out = platform::write_run(work_file2, TEXT_ROOM, room);
         out[0] = c;
         uint32_t k = 1 + copy_text_bytes(run + 1, n - 1, out + 1, room - 1);
@@ -363,7 +364,7 @@ void render_html() {
             break;
         case ' ':
             if (!rs.doc_gate) break;
-            put_space();
+            put_text_blank(' ');
             if (text_in_runs()) scan_text();
             else if (rs.in_pre == 1) copy_pre_blanks();
             break;
@@ -373,13 +374,13 @@ void render_html() {
                 put_byte('\t');
                 break;
             }
-            put_space();
+            put_text_blank('\t');
             if (text_in_runs()) scan_text();
             break;
         case '\n':
             if (!rs.doc_gate) break;
             if (!rs.in_pre) {
-                put_space();
+                put_text_blank('\n');
                 if (text_in_runs()) scan_text();
             } else if (platform::tell(work_file1) != rs.cr_pos + 1) {
                 line_break();
@@ -388,7 +389,7 @@ void render_html() {
         case '\r':
             if (!rs.doc_gate) break;
             if (!rs.in_pre) {
-                put_space();
+                put_text_blank('\r');
                 if (text_in_runs()) scan_text();
             } else {
                 rs.cr_pos = platform::tell(work_file1);
@@ -405,6 +406,7 @@ void render_html() {
                 copy_wrapped_run();
                 break;
             }
+            if (options.readable_layout && !rs.in_pre) join_before(static_cast<uint8_t>(c));
             write_raw(static_cast<uint8_t>(c));
             if (rs.in_pre) copy_plain_run();
             else scan_text();

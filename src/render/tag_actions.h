@@ -5,6 +5,10 @@
 // (elements read up to their closing tag, rules, tables, images, links)
 // in special_tags.cpp. handle_tag in tags.cpp picks one by the table.
 
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
 namespace zemu::render {
 
 // The first n bytes of the text equal the pattern, letters compared
@@ -18,6 +22,12 @@ char align_code(const char* tag, char if_absent);
 
 // Structure tags.
 void paragraph_break();
+void block_gap();
+// Raw bytes on the line, their width counted in column.
+void raw_write_counted(std::string_view s);
+// "%ld." into out; the count of bytes before its zero.
+size_t format_item_number(char* out, int32_t number);
+void block_break();
 void open_pre();
 void close_pre();
 void open_list(char kind);
@@ -31,6 +41,17 @@ void close_center();
 void paragraph(const char* tag);
 void open_heading(const char* tag);
 void close_heading();
+void open_dl();
+void close_dl();
+void definition_term();
+
+// The same tags under /R1 (layout_tags.cpp).
+void open_readable_pre();
+void close_readable_pre();
+void open_readable_list(char kind);
+void close_readable_list();
+void readable_list_item();
+void readable_definition();
 
 // Special tags.
 struct TitleText;

@@ -21,6 +21,10 @@ static_assert(BLANKS_LEN == 16);
 // preformatted text) and an indentation that no text followed are taken
 // back first; the marker of such a line stays, so it becomes an empty line.
 void end_line() {
+    if (options.readable_layout) {
+        end_readable_line();
+        return;
+    }
     if (options.trim_lines && !rs.in_pre && out_pos() == rs.space_pos) {
         seek_back(1);
         rs.space_pos = 0;
@@ -41,11 +45,39 @@ void put_pre_spaces(uint32_t count) {
     rs.space_pos = out_pos();
 }
 
+// The marker of a line begun now: the innermost alignment block's, or the
+// left one (always with left_only, or in a table under /A). Lines of
+// preformatted text under /R1 take it in capitals.
+const char* line_marker(bool left_only) {
+    char code = ALIGN_LEFT;
+    if (!left_only && rs.align_depth > 0 && rs.table_left == 0) code = rs.align_stack[rs.align_depth - 1];
+    bool pre = options.readable_layout && rs.in_pre;
+    if (code == ALIGN_CENTER) return pre ? PRE_CENTER_MARKER : CENTER_MARKER;
+    if (code == ALIGN_RIGHT) return pre ? PRE_RIGHT_MARKER : RIGHT_MARKER;
+    return pre ? PRE_LEFT_MARKER : LEFT_MARKER;
+}
+
+// The marker and indent blanks go into the buffer at once. The blanks are
+// stored sixteen at a time and only the indentation's own are counted:
+// what lies past the write position is written over later or cut off at
+// the end of the pass.
+void write_marker(const char* marker, uint32_t indent) {
+    uint32_t room;
+    uint8_t* out = platform::write_run(work_file2, MARKER_LEN + indent + BLANKS_LEN, room);
+    std::memcpy(out, marker, MARKER_LEN);
+    for (uint32_t i = 0; i < indent; i += BLANKS_LEN) std::memcpy(out + MARKER_LEN + i, BLANKS, BLANKS_LEN);
+    platform::commit_run(work_file2, MARKER_LEN + indent);
+}
+
 // Opens a marked line. A line begun before and still empty is overwritten
 // in place, so line beginnings with nothing between them leave one line
 // with the alignment and indentation of the last. depth_change tells how
 // list_depth moved since that line was begun, to find its indentation.
 void begin_line(int16_t depth_change) {
+    if (options.readable_layout) {
+        begin_readable_line(text_column(), false);
+        return;
+    }
     if (out_pos() != rs.line_start_pos) end_line();
     if (out_pos() == rs.marker_end_pos) {
         seek_back(MARKER_LEN);
@@ -55,22 +87,8 @@ void begin_line(int16_t depth_change) {
             rs.column = static_cast<int16_t>(rs.column - 2 * levels);
         }
     }
-    const char* marker = LEFT_MARKER;
-    if (rs.align_depth > 0 && rs.table_left == 0) {
-        char code = rs.align_stack[rs.align_depth - 1];
-        if (code == ALIGN_CENTER) marker = CENTER_MARKER;
-        else if (code == ALIGN_RIGHT) marker = RIGHT_MARKER;
-    }
-    // The marker and two blanks for each open list go into the buffer at
-    // once. The blanks are stored sixteen at a time and only the
-    // indentation's own are counted: what lies past the write position is
-    // written over later or cut off at the end of the pass.
     uint32_t indent = 2u * static_cast<uint32_t>(rs.list_depth);
-    uint32_t room;
-    uint8_t* out = platform::write_run(work_file2, MARKER_LEN + indent + BLANKS_LEN, room);
-    std::memcpy(out, marker, MARKER_LEN);
-    for (uint32_t i = 0; i < indent; i += BLANKS_LEN) std::memcpy(out + MARKER_LEN + i, BLANKS, BLANKS_LEN);
-    platform::commit_run(work_file2, MARKER_LEN + indent);
+    write_marker(line_marker(false), indent);
     rs.marker_end_pos = rs.line_start_pos = out_pos();
     if (indent > 0) {
         rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(indent));
@@ -89,6 +107,10 @@ inline bool breaks_before(uint8_t b, int16_t column, int16_t trail_flag, bool& f
 }
 
 void put_byte_wrapped(uint8_t b) {
+    if (options.readable_layout) {
+        put_readable_byte(b);
+        return;
+    }
     bool first;
     if (breaks_before(b, rs.column, rs.trail_flag, first)) begin_line(0);
     rs.trail_flag = first ? 1 : 0;
@@ -100,6 +122,10 @@ void put_byte_wrapped(uint8_t b) {
 // with the column and the two-byte state kept in hand; the byte before
 // which the line breaks goes through put_byte_wrapped.
 void put_wrapped_run(const uint8_t* p, uint32_t n) {
+    if (options.readable_layout) {
+        for (uint32_t i = 0; i < n; ++i) put_readable_byte(p[i]);
+        return;
+    }
     uint32_t i = 0;
     while (i < n) {
         uint32_t room;
