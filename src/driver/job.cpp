@@ -185,7 +185,7 @@ void print_status(const char* input_name, const char* output_name, int code) {
 
 CodeKind choose_code() {
     if (!options.convert_input) return CODE_SJIS;
-    return options.input_code != CODE_AUTO ? static_cast<CodeKind>(options.input_code) : codes::detect_code(input_stream);
+    return options.input_code != CODE_AUTO ? options.input_code : codes::detect_code(input_stream);
 }
 
 void run_pass1(CodeKind code) {

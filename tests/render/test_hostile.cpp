@@ -77,7 +77,7 @@ TEST_F(Hostile, AttributeValueLimits) {
 
     std::string v1024(1024, 'v'), v1025 = v1024 + "w";
     options.image_replace = 1;
-    options.image_style = 2;
+    options.image_style = ImageStyle::ALT_TEXT;
     expect_texts({
         {"1024-byte alt", "<IMG alt=\"" + v1024 + "\">", "[" + v1024 + "]\r\n"},
         {"1025-byte alt", "<IMG alt=\"" + v1025 + "\">", "[" + v1024 + "]\r\n"},
