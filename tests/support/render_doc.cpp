@@ -79,14 +79,21 @@ std::string pass1(CodeKind code, std::string_view input) {
 void RenderTest::SetUp() { options = Options{}; }
 void RenderTest::TearDown() { options = Options{}; }
 
-void expect_marked(const std::vector<DocCase>& cases) {
+namespace {
+
+void expect_rendered(const std::vector<DocCase>& cases, std::string Rendered::*part) {
     for (const DocCase& c : cases) {
         const Options before = options;
         if (c.set) c.set(options);
-        EXPECT_EQ(render_doc(c.html).marked, c.marked) << c.name;
+        EXPECT_EQ(render_doc(c.html).*part, c.expected) << c.name;
         options = before;
     }
 }
+
+}  // namespace
+
+void expect_marked(const std::vector<DocCase>& cases) { expect_rendered(cases, &Rendered::marked); }
+void expect_texts(const std::vector<DocCase>& cases) { expect_rendered(cases, &Rendered::text); }
 
 std::string align_only(std::string_view marked) {
     using namespace platform;
