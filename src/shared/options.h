@@ -56,6 +56,12 @@ struct Options {
     bool operator==(const Options&) const = default;
 };
 
+// --- Supplied by the program -----------------------------------------------
+// Defined in a layer above; tools/check_layers.sh lets nothing else of this
+// layer be defined outside its folder.
+//
+// The settings of the run, defined beside the switch reader that fills them.
 extern Options options;
+// --- end of what the program supplies ---------------------------------------
 
 }  // namespace zemu
