@@ -7,6 +7,7 @@
 
 #include "codes/pass1.h"
 #include "driver/console.h"
+#include "driver/usage.h"
 #include "shared/sjis.h"
 
 namespace zemu {

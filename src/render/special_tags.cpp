@@ -1,4 +1,4 @@
-#include "render/tag_actions.h"
+#include "render/special_tags.h"
 
 #include <array>
 #include <cstring>
@@ -9,6 +9,8 @@
 #include "render/byte_scan.h"
 #include "render/entities.h"
 #include "render/state.h"
+#include "render/structure_tags.h"
+#include "render/tags.h"
 #include "render/writer.h"
 #include "shared/options.h"
 #include "shared/sjis.h"

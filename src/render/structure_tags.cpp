@@ -1,4 +1,4 @@
-#include "render/tag_actions.h"
+#include "render/structure_tags.h"
 
 #include <cstring>
 #include <string_view>

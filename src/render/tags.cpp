@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "platform/stream.h"
+#include "render/special_tags.h"
 #include "render/state.h"
-#include "render/tag_actions.h"
+#include "render/structure_tags.h"
 #include "render/writer.h"
 #include "shared/options.h"
 #include "shared/sjis.h"
