@@ -17,7 +17,7 @@ Options options;
 namespace {
 
 constexpr int16_t WIDTH_MIN = 1;
-constexpr int16_t WIDTH_MAX = 255;
+constexpr int16_t WIDTH_MAX = LINE_WIDTH_MAX;
 
 
 // Flag switches: only "0" turns them off; any other character, the end of

@@ -229,7 +229,8 @@ void table_row() {
 }
 
 // A delimiter before every cell but those that find the row's line still
-// empty, so a row neither starts nor ends with one.
+// empty: a row never starts with one, but a cell after text gets one even
+// when it stays empty itself, so a row may end with one.
 void table_cell() {
     if (out_pos() == rs.cell_pos) return;
     switch (options.table_delimiter) {
