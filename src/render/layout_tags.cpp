@@ -4,11 +4,14 @@
 // hang their text after the bullet or number; definition lists that
 // nest; preformatted text that keeps the item's column.
 
-#include <string_view>
+#include "render/layout_tags.h"
+
+#include <cstdint>
 
 #include "platform/stream.h"
+#include "render/layout_writer.h"
 #include "render/state.h"
-#include "render/tag_actions.h"
+#include "render/structure_tags.h"
 #include "render/writer.h"
 #include "shared/options.h"
 #include "shared/streams.h"
@@ -97,18 +100,11 @@ void readable_list_item() {
     LayoutEntry* list = rs.list_depth > 0 && top && top->kind == LAYOUT_LIST ? top : nullptr;
     if (list) list->text_col = list->indent;
     begin_line(0);
-    size_t width = 2;
-    if (rs.list_depth <= 0 || rs.list_stack[rs.list_depth - 1].kind != LIST_NUMBERS) {
-        raw_write_counted("* ");
-    } else {
-        ListEntry& e = rs.list_stack[rs.list_depth - 1];
-        width = format_item_number(rs.scratch_buf.data(), e.item_number);
-        rs.scratch_buf[width++] = ' ';
-        raw_write_counted(std::string_view(rs.scratch_buf.data(), width));
-        e.item_number = static_cast<int32_t>(static_cast<uint32_t>(e.item_number) + 1u);
-    }
+    int16_t before = rs.column;
+    if (write_item_mark() == ItemMark::NUMBER) raw_write_counted(" ");
+    int16_t width = static_cast<int16_t>(rs.column - before);
     if (list) {
-        list->text_col = static_cast<int16_t>(list->indent + static_cast<int16_t>(width));
+        list->text_col = static_cast<int16_t>(list->indent + width);
         list->inside = 1;
     }
     hold_line_for_text();

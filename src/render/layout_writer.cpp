@@ -4,7 +4,7 @@
 // ends of the source, and under /Q a wrap that keeps words whole and keeps
 // the characters that may not begin or end a line off those places.
 
-#include <cstring>
+#include "render/layout_writer.h"
 
 #include "platform/stream.h"
 #include "render/state.h"

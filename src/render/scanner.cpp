@@ -7,6 +7,7 @@
 #include "shared/options.h"
 #include "render/byte_scan.h"
 #include "render/entities.h"
+#include "render/layout_writer.h"
 #include "render/tags.h"
 #include "render/writer.h"
 #include "shared/simd.h"

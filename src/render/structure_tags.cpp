@@ -1,10 +1,13 @@
-#include "render/tag_actions.h"
+#include "render/structure_tags.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "platform/stream.h"
 #include "render/attrs.h"
+#include "render/layout_tags.h"
+#include "render/layout_writer.h"
 #include "render/state.h"
 #include "render/writer.h"
 #include "shared/options.h"
@@ -90,10 +93,12 @@ void close_list() {
     rs.block_sep_pos = out_pos();
 }
 
+namespace {
+
 // The item number as "%ld." writes it: the decimal value, a minus sign
 // when negative, then a full stop. Returns the count of bytes before the
 // zero.
-size_t format_item_number(char* out, int32_t number) {
+constexpr size_t format_item_number(char* out, int32_t number) {
     char* start = out;
     char digits[12];
     int n = 0;
@@ -109,27 +114,45 @@ size_t format_item_number(char* out, int32_t number) {
     return static_cast<size_t>(out - start);
 }
 
-// The bullet or number goes out raw, so it is never wrapped; its width is
-// counted by hand.
+// The longest item number, the lowest 32-bit one, fills scratch_buf up
+// to its zero.
+constexpr bool longest_item_number_fits() {
+    char out[ITEM_NUMBER_MAX + 1]{};
+    return format_item_number(out, INT32_MIN) == ITEM_NUMBER_MAX;
+}
+static_assert(longest_item_number_fits(), "scratch_buf does not fit the longest item number");
+
+}  // namespace
+
+// The bullet or number of an item goes out raw, so it is never wrapped;
+// its width is counted by hand.
+ItemMark write_item_mark() {
+    if (rs.list_depth <= 0) {
+        raw_write_counted("* ");
+        return ItemMark::BULLET;
+    }
+    ListEntry& e = rs.list_stack[rs.list_depth - 1];
+    if (e.kind == LIST_BULLETS) {
+        raw_write_counted("* ");
+        return ItemMark::BULLET;
+    }
+    if (e.kind == LIST_NUMBERS) {
+        size_t n = format_item_number(rs.scratch_buf.data(), e.item_number);
+        raw_write_counted(std::string_view(rs.scratch_buf.data(), n));
+        // The count wraps like the 32-bit value it is.
+        e.item_number = static_cast<int32_t>(static_cast<uint32_t>(e.item_number) + 1u);
+        return ItemMark::NUMBER;
+    }
+    return ItemMark::NONE;
+}
+
 void list_item() {
     if (options.readable_layout) {
         readable_list_item();
         return;
     }
     begin_line(0);
-    if (rs.list_depth <= 0) {
-        raw_write_counted("* ");
-        return;
-    }
-    ListEntry& e = rs.list_stack[rs.list_depth - 1];
-    if (e.kind == LIST_BULLETS) {
-        raw_write_counted("* ");
-    } else if (e.kind == LIST_NUMBERS) {
-        size_t n = format_item_number(rs.scratch_buf.data(), e.item_number);
-        raw_write_counted(std::string_view(rs.scratch_buf.data(), n));
-        // The count wraps like the 32-bit value it is.
-        e.item_number = static_cast<int32_t>(static_cast<uint32_t>(e.item_number) + 1u);
-    }
+    write_item_mark();
 }
 
 void definition() {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "render/layout_writer.h"
 #include "shared/options.h"
 
 namespace zemu::render {
