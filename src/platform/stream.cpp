@@ -138,6 +138,17 @@ void seek_outside(Stream& s, FilePos pos) {
     s.len = s.cur = 0;
 }
 
+void overwrite_byte(Stream& s, FilePos pos, uint8_t b) {
+    if (pos >= s.base && pos < s.base + s.len) {
+        uint32_t at = static_cast<uint32_t>(pos - s.base);
+        s.buf[at] = b;
+        if (at < s.dirty_from) s.dirty_from = at;
+        return;
+    }
+    if (s.mode != StreamMode::RANDOM) return;
+    write_all(s, &b, 1, pos);
+}
+
 void seek_end(Stream& s) {
     flush(s);
     struct stat st;

@@ -113,6 +113,10 @@ inline void seek(Stream& s, FilePos pos) {
     seek_outside(s, pos);
 }
 inline void rewind(Stream& s) { seek(s, 0); }
+// Writes b over the byte at pos, which lies before the position, without
+// moving the position: in the buffer while it holds that byte, else in the
+// file, which has it since the buffer's window passed it.
+void overwrite_byte(Stream& s, FilePos pos, uint8_t b);
 void seek_end(Stream& s);
 // Writes out what the buffer holds; a failed write ends the run.
 void flush(Stream& s);

@@ -7,11 +7,14 @@
 #include "platform/stream.h"
 #include "render/byte_scan.h"
 #include "render/state.h"
+#include "render/table_marks.h"
 #include "shared/options.h"
 #include "shared/sjis.h"
 #include "shared/streams.h"
 
 namespace zemu::render {
+
+TableReport table_report;
 
 namespace {
 
@@ -51,6 +54,7 @@ uint32_t text_before_lf(const uint8_t* p, uint32_t n) {
 void line_end() {
     if (options.crlf_line_ends) put_out('\r');
     put_out('\n');
+    ++table_report.lines;
 }
 
 // Copies bytes up to and including the next LF, which becomes a line end;
@@ -182,12 +186,19 @@ void write_aligned_lines() {
 // with text shows that it stands between two lines; the blanks that begin
 // a line are held (as a count) until a byte other than a blank shows
 // that the line has text.
+//
+// Under /R1 /D0 work file 2 holds the marks of the grid (state.h): every
+// GRID_ESC opens a pair, written as the text it stands for, and a table
+// whose verdict is GRID_CANDIDATE is laid out as a grid below.
 
 struct EmptyLines {
     bool started = false;     // a line with text has been written
     bool pending = false;     // an empty line outside preformatted text waits for the next line with text
     bool last_empty = false;  // the line written last is an empty one (of preformatted text)
 };
+
+// Whether work file 2 holds the grid's marks.
+bool marks_on = false;
 
 void put_spaces(uint32_t n) {
     while (n > 0) {
@@ -219,9 +230,93 @@ void empty_line(EmptyLines& e, bool pre, bool ended) {
     e.last_empty = true;
 }
 
+// The text byte a mark pair stands for, by the byte after its GRID_ESC: a
+// 0x1A, a blank (of the text, or a delimiter), or any other byte as it
+// stands (a GRID_ESC that a wrap parted from its pair is left out).
+uint8_t mark_text(uint8_t second) {
+    if (second == GRID_ESC) return GRID_ESC;
+    if (second == TEXT_BLANK_MARK || second == CELL_MARK || second == FIRST_CELL_MARK) return ' ';
+    return second;
+}
+
+// Runs of text end at a LF, and under the marks at a GRID_ESC.
+struct LineEndOrMark {
+    static bool at(uint8_t b) { return b == '\n' || b == GRID_ESC; }
+#if ZEMU_SSE2
+    static __m128i hits(__m128i v) {
+        return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(GRID_ESC))));
+    }
+#endif
+};
+
+uint32_t text_before_lf_or_mark(const uint8_t* p, uint32_t n) {
+    uint32_t done = 0;
+    for (;;) {
+        uint32_t room;
+        uint8_t* out = platform::write_run(*laid_out, 16, room);
+        uint32_t k = copy_until<LineEndOrMark>(p + done, n - done, out, room);
+        platform::commit_run(*laid_out, k);
+        done += k;
+        if (done == n || LineEndOrMark::at(p[done])) return done;
+    }
+}
+
+// After a GRID_ESC: the text of its pair. False when the line ends there
+// (a LF after a GRID_ESC, which then becomes the line end, or the file's end).
+bool put_mark_text() {
+    int c = get_byte(work_file2);
+    if (c < 0) return false;
+    if (c == '\n') {
+        line_end();
+        return false;
+    }
+    put_out(mark_text(static_cast<uint8_t>(c)));
+    return true;
+}
+
+// copy_line for a file with the marks: each pair goes as its text.
+void copy_marked_line() {
+    for (;;) {
+        uint32_t n;
+        const uint8_t* run = platform::read_run(work_file2, n);
+        if (n == 0) {
+            int c = get_byte(work_file2);
+            if (c < 0) return;
+            if (c == '\n') {
+                line_end();
+                return;
+            }
+            if (c == GRID_ESC) {
+                if (!put_mark_text()) return;
+                continue;
+            }
+            put_out(static_cast<uint8_t>(c));
+            continue;
+        }
+        uint32_t k = text_before_lf_or_mark(run, n);
+        if (k == n) {
+            platform::skip_run(work_file2, n);
+            continue;
+        }
+        bool lf = run[k] == '\n';
+        platform::skip_run(work_file2, k + 1);
+        if (lf) {
+            line_end();
+            return;
+        }
+        if (!put_mark_text()) return;
+    }
+}
+
+void copy_rest_of_line() {
+    if (marks_on) copy_marked_line();
+    else copy_line();
+}
+
 // The rest of a left-aligned line (or one without marker, or one too long
 // to align): its leading blanks are counted; the first other byte writes
-// them after what the line's text needs first.
+// them after what the line's text needs first. A mark pair that stands
+// for a blank counts as one.
 void copy_unless_blank(EmptyLines& e, bool pre) {
     uint32_t blanks = 0;
     for (;;) {
@@ -246,9 +341,31 @@ void copy_unless_blank(EmptyLines& e, bool pre) {
             empty_line(e, pre, true);
             return;
         }
+        if (marks_on && run[k] == GRID_ESC) {
+            platform::skip_run(work_file2, 1);
+            int c = get_byte(work_file2);
+            if (c < 0) {
+                empty_line(e, pre, false);
+                return;
+            }
+            if (c == '\n') {
+                empty_line(e, pre, true);
+                return;
+            }
+            uint8_t b = mark_text(static_cast<uint8_t>(c));
+            if (b == ' ') {
+                ++blanks;
+                continue;
+            }
+            text_line(e);
+            put_spaces(blanks);
+            put_out(b);
+            copy_marked_line();
+            return;
+        }
         text_line(e);
         put_spaces(blanks);
-        copy_line();
+        copy_rest_of_line();
         return;
     }
 }
@@ -259,46 +376,426 @@ bool only_blanks(const uint8_t* p, int n) {
     return true;
 }
 
-void align_readable() {
-    const int width = options.line_width;
-    uint8_t head[MARKER_LEN];
-    uint8_t body[LINE_WIDTH_MAX + 1];  // as in write_aligned_lines
-    EmptyLines e;
-    platform::rewind(work_file2);
-    for (;;) {
-        int n = read_upto_lf(head, MARKER_LEN);
-        if (n == 0) break;
-        bool center = false, right = false, pre = false;
-        if (n == MARKER_LEN) {
-            pre = std::memcmp(head, PRE_LEFT_MARKER, MARKER_LEN) == 0 || std::memcmp(head, PRE_CENTER_MARKER, MARKER_LEN) == 0 ||
-                  std::memcmp(head, PRE_RIGHT_MARKER, MARKER_LEN) == 0;
-            if (same_marker(head, LEFT_MARKER)) {
-                copy_unless_blank(e, pre);
+// read_upto_lf, each mark pair read as its text: up to n bytes of text.
+int read_marked_upto_lf(uint8_t* buf, int n) {
+    int r = 0;
+    while (r < n) {
+        int c = get_byte(work_file2);
+        if (c < 0) break;
+        if (c == GRID_ESC) {
+            c = get_byte(work_file2);
+            if (c < 0) break;
+            if (c != '\n') {
+                buf[r++] = mark_text(static_cast<uint8_t>(c));
                 continue;
             }
-            center = same_marker(head, CENTER_MARKER);
-            right = same_marker(head, RIGHT_MARKER);
         }
-        if (!center && !right) {
-            platform::seek(work_file2, platform::tell(work_file2) - n);
+        buf[r++] = static_cast<uint8_t>(c);
+        if (c == '\n') break;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Tables as a grid
+
+// The pieces a row line is read in, after its marker.
+enum class PieceKind : uint8_t {
+    TEXT,          // bytes of text other than blanks (count of them at bytes)
+    TEXT_BLANK,    // a blank of the text, kept at a cell's ends
+    SOURCE_BLANK,  // a blank of the source (or the line's indentation): off a cell's ends
+    CELL,          // a cell tag: the next cell begins
+    FIRST_CELL,    // the delimiter of the row's first cell tag: nothing in the grid
+    END,           // the LF, or the end of the file
+};
+
+struct Piece {
+    PieceKind kind;
+    const uint8_t* bytes;  // TEXT: where its bytes lie, valid until the next read
+    uint32_t count;        // TEXT: how many
+    uint8_t byte;          // TEXT of one byte read from a mark pair: that byte (bytes points to it)
+};
+
+// The next piece of the row line. A run of text is taken from the buffer
+// as it stands, up to a blank, a LF or a GRID_ESC.
+void next_piece(Piece& p) {
+    uint32_t n;
+    const uint8_t* run = platform::read_run(work_file2, n);
+    if (n > 0) {
+        uint32_t k = find_first_of<' ', '\n', GRID_ESC>(run, n);
+        if (k > 0) {
+            platform::skip_run(work_file2, k);
+            p.kind = PieceKind::TEXT;
+            p.bytes = run;
+            p.count = k;
+            return;
+        }
+    }
+    int c = get_byte(work_file2);
+    if (c < 0 || c == '\n') {
+        p.kind = PieceKind::END;
+        return;
+    }
+    if (c == ' ') {
+        p.kind = PieceKind::SOURCE_BLANK;
+        return;
+    }
+    if (c == GRID_ESC) {
+        c = get_byte(work_file2);
+        if (c < 0 || c == '\n') {
+            p.kind = PieceKind::END;
+            return;
+        }
+        if (c == TEXT_BLANK_MARK) {
+            p.kind = PieceKind::TEXT_BLANK;
+            return;
+        }
+        if (c == CELL_MARK) {
+            p.kind = PieceKind::CELL;
+            return;
+        }
+        if (c == FIRST_CELL_MARK) {
+            p.kind = PieceKind::FIRST_CELL;
+            return;
+        }
+    }
+    p.kind = PieceKind::TEXT;
+    p.byte = static_cast<uint8_t>(c);
+    p.bytes = &p.byte;
+    p.count = 1;
+}
+
+// A cell's text as its pieces come: the blanks of the source at its start
+// are left out, those after text wait until more text shows they stand
+// inside it. After the first cell tag's delimiter, written right after a
+// blank of the source, the blank that follows is the one /S would have
+// left out had the delimiter not been written.
+struct CellText {
+    uint32_t width = 0;    // columns of the text so far
+    uint32_t reach = 0;    // columns up to its last byte other than a blank
+    uint32_t waiting = 0;  // blanks of the source after the text so far
+    bool started = false;  // the text has begun
+    bool after_blank = false;  // the last piece was a blank of the source
+    bool collapse = false;     // the next blank of the source is left out
+};
+
+// How many of the waiting blanks the text takes, as text comes.
+uint32_t take_waiting(CellText& c) {
+    uint32_t n = c.started ? c.waiting : 0;
+    c.width += n;
+    c.waiting = 0;
+    c.started = true;
+    return n;
+}
+
+// A blank of the source: true when it waits in the text (not left out).
+bool source_blank(CellText& c) {
+    if (c.collapse) {
+        c.collapse = false;
+        return false;
+    }
+    c.after_blank = true;
+    if (c.started) ++c.waiting;
+    return c.started;
+}
+
+struct Grid {
+    std::array<uint32_t, MAX_GRID_COLUMNS> width;  // the widest cell text of each column
+    // Of the rows whose last text other than blanks stands in a column:
+    // the farthest that text reaches, in columns from the column's start.
+    std::array<uint32_t, MAX_GRID_COLUMNS> reach;
+    int columns;       // columns in use
+    uint32_t indent;   // the widest indentation of its row lines
+    uint32_t line;     // the width of its widest line, indentation included
+    FilePos end;       // where the line after the table's row lines begins
+};
+
+Grid grid;
+
+uint32_t read_digits(const uint8_t* p, int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = v * 10 + static_cast<uint32_t>(p[i] >= '0' && p[i] <= '9' ? p[i] - '0' : 0);
+    return v;
+}
+
+bool is_row_marker(const uint8_t* m, int n) {
+    return n == ROW_MARKER_LEN && m[0] == GRID_ESC && (m[1] == ROW_FIRST || m[1] == ROW_MORE);
+}
+
+// The column of a row's first cell: after the empty cells that began it.
+int first_column(const uint8_t* marker) {
+    uint32_t lead = read_digits(marker + ROW_LEAD_AT, ROW_LEAD_DIGITS);
+    return lead > 1 ? static_cast<int>(lead - 1) : 0;
+}
+
+bool row_is_pre(const uint8_t* marker) { return marker[ROW_ALIGN_AT] >= 'A' && marker[ROW_ALIGN_AT] <= 'Z'; }
+
+// The widths of one row line's cells, read after its marker. False when
+// it has more columns than the grid lays out.
+bool measure_row(const uint8_t* marker) {
+    bool pre = row_is_pre(marker);
+    int col = first_column(marker);
+    int last_col = -1;
+    uint32_t last_reach = 0;
+    CellText cell;
+    Piece p;
+    for (;;) {
+        next_piece(p);
+        bool blank = p.kind == PieceKind::SOURCE_BLANK;
+        switch (p.kind) {
+        case PieceKind::TEXT:
+            take_waiting(cell);
+            cell.width += p.count;
+            cell.reach = cell.width;
+            break;
+        case PieceKind::TEXT_BLANK:
+            take_waiting(cell);
+            cell.width += 1;
+            break;
+        case PieceKind::SOURCE_BLANK:
+            source_blank(cell);
+            break;
+        case PieceKind::FIRST_CELL:
+            cell.collapse = cell.after_blank && options.strip_spaces && !pre;
+            break;
+        case PieceKind::CELL:
+        case PieceKind::END:
+            if (col >= MAX_GRID_COLUMNS) return false;
+            if (cell.width > grid.width[col]) grid.width[col] = cell.width;
+            if (cell.reach > 0) {
+                last_col = col;
+                last_reach = cell.reach;
+            }
+            if (col + 1 > grid.columns) grid.columns = col + 1;
+            if (p.kind == PieceKind::END) {
+                if (last_col >= 0 && last_reach > grid.reach[last_col]) grid.reach[last_col] = last_reach;
+                return true;
+            }
+            ++col;
+            cell = CellText{};
+            continue;
+        }
+        if (!blank) {
+            cell.after_blank = false;
+            if (p.kind != PieceKind::FIRST_CELL) cell.collapse = false;
+        }
+    }
+}
+
+// The first read: the widths of the columns, from the table's first row
+// line (at start) to the line after its last. False when the table keeps
+// its rows; cause tells why.
+bool measure_table(FilePos start, char& cause) {
+    grid.width.fill(0);
+    grid.reach.fill(0);
+    grid.columns = 0;
+    grid.indent = 0;
+    platform::seek(work_file2, start);
+    bool first = true;
+    uint8_t marker[ROW_MARKER_LEN];
+    for (;;) {
+        FilePos at = platform::tell(work_file2);
+        int n = read_upto_lf(marker, ROW_MARKER_LEN);
+        if (!is_row_marker(marker, n) || (marker[1] == ROW_FIRST) != first) {
+            grid.end = at;
+            break;
+        }
+        first = false;
+        uint32_t indent = read_digits(marker + ROW_INDENT_AT, ROW_INDENT_DIGITS);
+        if (indent > grid.indent) grid.indent = indent;
+        if (!measure_row(marker)) {
+            cause = VERDICT_COLUMNS;
+            return false;
+        }
+    }
+    uint64_t offset = 0, widest = 0;
+    for (int c = 0; c < grid.columns; ++c) {
+        if (offset + grid.reach[c] > widest) widest = offset + grid.reach[c];
+        offset += grid.width[c] + 2;
+    }
+    if (grid.indent + widest > static_cast<uint64_t>(options.line_width)) {
+        cause = VERDICT_WIDTH;
+        return false;
+    }
+    grid.line = static_cast<uint32_t>(grid.indent + widest);
+    return true;
+}
+
+// The second read: one row line, after its marker, as a line of the grid.
+// Blanks are held until a byte other than a blank follows them, so that
+// no line ends in blanks; a row whose cells hold no text gives no line,
+// one whose text is blanks alone an empty line.
+void write_grid_row(const uint8_t* marker, uint32_t pad, EmptyLines& e) {
+    bool pre = row_is_pre(marker);
+    int col = first_column(marker);
+    uint64_t held = pad + read_digits(marker + ROW_INDENT_AT, ROW_INDENT_DIGITS);
+    for (int c = 0; c < col && c < MAX_GRID_COLUMNS; ++c) held += grid.width[c] + 2;
+    bool wrote = false, text = false;
+    auto flush = [&]() {
+        if (!wrote) text_line(e);
+        wrote = true;
+        while (held > 0) {
+            uint32_t k = held > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(held);
+            put_spaces(k);
+            held -= k;
+        }
+    };
+    CellText cell;
+    Piece p;
+    for (;;) {
+        next_piece(p);
+        bool blank = p.kind == PieceKind::SOURCE_BLANK;
+        switch (p.kind) {
+        case PieceKind::TEXT:
+            held += take_waiting(cell);
+            flush();
+            put_text(p.bytes, p.count);
+            cell.width += p.count;
+            text = true;
+            break;
+        case PieceKind::TEXT_BLANK:
+            held += take_waiting(cell);
+            held += 1;
+            cell.width += 1;
+            text = true;
+            break;
+        case PieceKind::SOURCE_BLANK:
+            source_blank(cell);
+            break;
+        case PieceKind::FIRST_CELL:
+            cell.collapse = cell.after_blank && options.strip_spaces && !pre;
+            break;
+        case PieceKind::CELL: {
+            uint32_t w = col < MAX_GRID_COLUMNS ? grid.width[col] : cell.width;
+            held += (w > cell.width ? w - cell.width : 0) + 2;
+            ++col;
+            cell = CellText{};
+            continue;
+        }
+        case PieceKind::END:
+            if (wrote) line_end();
+            else if (text) empty_line(e, pre, true);
+            return;
+        }
+        if (!blank) {
+            cell.after_blank = false;
+            if (p.kind != PieceKind::FIRST_CELL) cell.collapse = false;
+        }
+    }
+}
+
+// The padding of every line of the grid: that of its widest line, by the
+// table's alignment (its first row's).
+uint32_t grid_padding(uint8_t align) {
+    int width = options.line_width;
+    int r = static_cast<int>(grid.line) + 1;
+    if (r >= width + 1) return 0;
+    if (align == 'c' || align == 'C') return static_cast<uint32_t>((width - r) / 2 + 1);
+    if (align == 'r' || align == 'R') return static_cast<uint32_t>(width - r + 1);
+    return 0;
+}
+
+// For the tools that count how tables came out: the verdict, and the
+// lines the table's first row line begins at.
+void note_table(char verdict) {
+    if (verdict == GRID_CANDIDATE) ++table_report.grids;
+    else ++table_report.fell_back[static_cast<uint8_t>(verdict) & 0x7F];
+    if (table_report.recorded < static_cast<int32_t>(table_report.tables.size()))
+        table_report.tables[static_cast<size_t>(table_report.recorded++)] = TableRecord{verdict, table_report.lines};
+}
+
+// At a table's first row line (start, its marker read): lays the table out
+// as a grid and answers true, the position then after its lines; or
+// answers false, the position after the marker, for the lines to go as
+// they stand.
+bool lay_out_table(FilePos start, const uint8_t* first, EmptyLines& e) {
+    char verdict = static_cast<char>(first[ROW_VERDICT_AT]);
+    if (verdict != GRID_CANDIDATE || !measure_table(start, verdict)) {
+        note_table(verdict);
+        platform::seek(work_file2, start + ROW_MARKER_LEN);
+        return false;
+    }
+    note_table(GRID_CANDIDATE);
+    uint32_t pad = grid_padding(first[ROW_ALIGN_AT]);
+    platform::seek(work_file2, start);
+    uint8_t marker[ROW_MARKER_LEN];
+    while (platform::tell(work_file2) < grid.end) {
+        read_upto_lf(marker, ROW_MARKER_LEN);
+        write_grid_row(marker, pad, e);
+    }
+    platform::seek(work_file2, grid.end);
+    return true;
+}
+
+// What a marker says: how the line is aligned, and whether it belongs to
+// preformatted text.
+struct LineKind {
+    bool marked = false;  // a marker (or a row marker) begins the line
+    bool center = false;
+    bool right = false;
+    bool pre = false;
+};
+
+LineKind row_line_kind(const uint8_t* marker) {
+    LineKind k;
+    k.marked = true;
+    uint8_t a = marker[ROW_ALIGN_AT];
+    k.center = a == 'c' || a == 'C';
+    k.right = a == 'r' || a == 'R';
+    k.pre = row_is_pre(marker);
+    return k;
+}
+
+void align_readable() {
+    const int width = options.line_width;
+    uint8_t head[ROW_MARKER_LEN];
+    uint8_t body[LINE_WIDTH_MAX + 1];  // as in write_aligned_lines
+    EmptyLines e;
+    marks_on = grid_marks_wanted();
+    table_report = TableReport{};
+    platform::rewind(work_file2);
+    for (;;) {
+        FilePos line_at = platform::tell(work_file2);
+        int n = read_upto_lf(head, MARKER_LEN);
+        if (n == 0) break;
+        LineKind k;
+        if (n == MARKER_LEN && marks_on && head[0] == GRID_ESC && (head[1] == ROW_FIRST || head[1] == ROW_MORE)) {
+            // A row line: the rest of its marker, which holds no LF.
+            n += read_upto_lf(head + MARKER_LEN, ROW_MARKER_LEN - MARKER_LEN);
+            if (head[1] == ROW_FIRST && n == ROW_MARKER_LEN && lay_out_table(line_at, head, e)) continue;
+            k = row_line_kind(head);
+        } else if (n == MARKER_LEN) {
+            k.pre = std::memcmp(head, PRE_LEFT_MARKER, MARKER_LEN) == 0 || std::memcmp(head, PRE_CENTER_MARKER, MARKER_LEN) == 0 ||
+                    std::memcmp(head, PRE_RIGHT_MARKER, MARKER_LEN) == 0;
+            k.center = same_marker(head, CENTER_MARKER);
+            k.right = same_marker(head, RIGHT_MARKER);
+            k.marked = k.center || k.right || same_marker(head, LEFT_MARKER);
+        }
+        if (!k.marked) {
+            platform::seek(work_file2, line_at);
             copy_unless_blank(e, false);
             continue;
         }
-        int r = read_upto_lf(body, width + 1);
+        if (!k.center && !k.right) {
+            copy_unless_blank(e, k.pre);
+            continue;
+        }
+        FilePos body_at = platform::tell(work_file2);
+        int r = marks_on ? read_marked_upto_lf(body, width + 1) : read_upto_lf(body, width + 1);
         if (r == 0) break;
         if (r == width + 1) {
-            platform::seek(work_file2, platform::tell(work_file2) - r);
-            copy_unless_blank(e, pre);
+            platform::seek(work_file2, body_at);
+            copy_unless_blank(e, k.pre);
             continue;
         }
         bool ended = body[r - 1] == '\n';
         int text = ended ? r - 1 : r;
         if (only_blanks(body, text)) {
-            empty_line(e, pre, ended);
+            empty_line(e, k.pre, ended);
             continue;
         }
         text_line(e);
-        int pad = center ? (width - r) / 2 + 1 : width - r + 1;
+        int pad = k.center ? (width - r) / 2 + 1 : width - r + 1;
         put_spaces(static_cast<uint32_t>(pad));
         put_text(body, static_cast<uint32_t>(text));
         if (ended) line_end();

@@ -8,6 +8,7 @@
 
 #include "platform/stream.h"
 #include "render/state.h"
+#include "render/table_marks.h"
 #include "render/writer.h"
 #include "shared/options.h"
 #include "shared/sjis.h"
@@ -50,6 +51,7 @@ void forget_line_marks() {
 // A trailing collapsible space, the blank after a bullet or a number
 // (both under /L), and an indentation that no text followed are taken back.
 void end_readable_line() {
+    if (rs.grid_marks) grid_line_work();
     if (options.trim_lines && !rs.in_pre && out_pos() == rs.space_pos) {
         seek_back(1);
         rs.space_pos = 0;
@@ -62,20 +64,25 @@ void end_readable_line() {
     write_raw('\n');
     rs.line_start_pos = out_pos();
     rs.column = 0;
+    rs.row_line = 0;
     forget_line_marks();
 }
 
 // A line begun before and still bare is overwritten from its start, found
 // by its recorded position and indentation.
 void begin_readable_line(int16_t indent, bool left_only) {
+    if (rs.grid_marks) grid_line_work();
     if (out_pos() != rs.line_start_pos) end_readable_line();
     if (out_pos() == rs.marker_end_pos) {
+        if (rs.grid_marks) grid_take_back(rs.line_begin_pos);
         seek_to(rs.line_begin_pos);
         rs.column = static_cast<int16_t>(rs.column - rs.line_indent);
     }
     if (indent < 0) indent = 0;
     rs.line_begin_pos = out_pos();
-    write_marker(line_marker(left_only), static_cast<uint32_t>(indent));
+    rs.row_line = rs.grid_marks && rs.row_tag == ROW_TAG_ROW ? 1 : 0;
+    if (rs.row_line) write_row_marker(line_marker(left_only), static_cast<uint32_t>(indent));
+    else write_marker(line_marker(left_only), MARKER_LEN, static_cast<uint32_t>(indent));
     rs.marker_end_pos = rs.line_start_pos = out_pos();
     rs.line_indent = indent;
     if (indent > 0) {
@@ -109,6 +116,7 @@ void put_readable_blank(bool line_end) {
         rs.blanks_start_pos = pos;
         held_line_end = false;
     }
+    if (rs.cell_break != CellBreak::NONE) count_break_blank(line_end);
     if (!(options.trim_lines && pos == rs.text_hold_pos)) put_space();
     rs.blanks_end_pos = out_pos();
     rs.join_pos = held_line_end || line_end ? rs.blanks_end_pos : NO_POS;
@@ -208,12 +216,18 @@ void note_char(uint16_t c, FilePos start) {
 }
 
 // Writes b and counts its column, keeping the two-byte state and the two
-// characters written last.
-void put_tracked(uint8_t b) {
+// characters written last. With mark (under the grid's marks), GRID_ESC
+// and mark are written in its place: one character, b, of one column.
+void put_tracked(uint8_t b, uint8_t mark = 0) {
     FilePos at = out_pos();
     bool first = (b & 0x80) && rs.trail_flag == 0;
     rs.column = static_cast<int16_t>(rs.column + 1);
-    write_raw(b);
+    if (mark) {
+        write_raw(GRID_ESC);
+        write_raw(mark);
+    } else {
+        write_raw(b);
+    }
     if (first) {
         rs.trail_flag = 1;
         rs.lead_pos = at;
@@ -229,6 +243,28 @@ void put_tracked(uint8_t b) {
     note_char(b, at);
 }
 
+// A text byte, after a GRID_ESC where the marks want one.
+void put_text_tracked(uint8_t b) {
+    if (rs.grid_marks && text_byte_escaped(b)) put_tracked(b, b);
+    else put_tracked(b);
+}
+
+// What a mark pair stands for on the line: a 0x1A, or a blank.
+uint8_t mark_stands_for(uint8_t mark) { return mark == GRID_ESC ? GRID_ESC : ' '; }
+
+// Bytes taken from the line written again, as they were counted: a mark
+// pair as the one character it stands for.
+void put_again(const uint8_t* bytes, FilePos n) {
+    for (FilePos i = 0; i < n; ++i) {
+        if (rs.grid_marks && bytes[i] == GRID_ESC && i + 1 < n) {
+            ++i;
+            put_tracked(mark_stands_for(bytes[i]), bytes[i]);
+        } else {
+            put_tracked(bytes[i]);
+        }
+    }
+}
+
 // The bytes from at to the write position go to a new line (at most
 // WORD_MAX of them, all still in the buffer). A blank right before them
 // is taken back with the old line's end under /L.
@@ -240,7 +276,7 @@ void carry_to_next_line(FilePos at) {
     rs.trail_flag = 0;
     if (rs.space_pos > at) rs.space_pos = 0;
     begin_line(0);
-    for (FilePos i = 0; i < n; ++i) put_tracked(carried[i]);
+    put_again(carried, n);
 }
 
 // A break before the character c, which begins at pos (the write position,
@@ -277,7 +313,7 @@ bool wrap_word(uint8_t b) {
     rs.space_pos = 0;
     rs.trail_flag = 0;
     begin_line(0);
-    for (FilePos i = 0; i < n; ++i) put_tracked(word[i]);
+    put_again(word, n);
     return true;
 }
 
@@ -287,12 +323,18 @@ bool wrap_word(uint8_t b) {
 // when it would end at the width, any other byte when the line is full. A
 // first byte's break waits for its second byte, which tells the character.
 void put_readable_byte(uint8_t b) {
+    if (rs.grid_marks) {
+        before_marked_text();
+        if (b == '\n') note_text_line_end();
+    }
     // (trail_flag is kept only under /Q: without it, it stays 0.)
     if (out_pos() == rs.join_pos && rs.trail_flag == 0 && is_sjis_lead(b)) join_source_lines();
     if (!options.force_wrap) {
+        if (rs.grid_marks && text_byte_escaped(b)) write_raw(GRID_ESC);
         write_raw(b);
         return;
     }
+    rs.wrapping = 1;
     const int width = options.line_width;
     if ((b & 0x80) && rs.trail_flag == 0) {
         rs.wrap_lead_pos = rs.column >= width - 1 ? out_pos() : NO_POS;
@@ -308,7 +350,8 @@ void put_readable_byte(uint8_t b) {
     } else if (rs.column >= width) {
         if (!wrap_word(b) || rs.column >= width) break_before(b, out_pos());
     }
-    put_tracked(b);
+    rs.wrapping = 0;
+    put_text_tracked(b);
 }
 
 }  // namespace zemu::render

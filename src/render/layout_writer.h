@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "render/state.h"
+#include "render/table_marks.h"
 #include "render/writer.h"
 #include "shared/options.h"
 #include "shared/sjis.h"
@@ -50,7 +51,9 @@ inline void put_text_blank(uint8_t c) {
 }
 
 // Before a byte of text that may open a character, written past put_byte.
+// (A block tag that waits after a cell's text makes its break first.)
 inline void join_before(uint8_t b) {
+    if (rs.cell_break != CellBreak::NONE) make_cell_break();
     if (out_pos() == rs.join_pos && is_sjis_lead(b)) join_source_lines();
 }
 

@@ -8,6 +8,7 @@
 #include "render/byte_scan.h"
 #include "render/entities.h"
 #include "render/layout_writer.h"
+#include "render/table_marks.h"
 #include "render/tags.h"
 #include "render/writer.h"
 #include "shared/simd.h"
@@ -414,6 +415,7 @@ void render_html() {
             break;
         }
     }
+    drop_cell_break();  // a block tag after a cell's last text breaks no line
     if ((out_pos() != rs.line_start_pos && options.final_newline) || rs.list_depth > 0) end_line();
     platform::truncate_here(work_file2);
 }

@@ -10,6 +10,7 @@
 #include "render/entities.h"
 #include "render/state.h"
 #include "render/structure_tags.h"
+#include "render/table_marks.h"
 #include "render/tags.h"
 #include "render/writer.h"
 #include "shared/options.h"
@@ -48,6 +49,7 @@ namespace {
 
 void title_put(TitleText& t, uint8_t b) {
     if (t.blank_pending) write_raw(' ');
+    if (rs.grid_marks && b == GRID_ESC) write_raw(GRID_ESC);
     write_raw(b);
     t.blank_pending = false;
     t.started = true;
@@ -214,16 +216,28 @@ void rule(const char* tag) {
 // Tables
 
 void open_table() {
+    if (rs.grid_marks) {
+        grid_open_table();
+        return;
+    }
     if (options.left_align_tables) rs.table_left = 1;
     begin_line(0);
 }
 
 void close_table() {
+    if (rs.grid_marks) {
+        grid_close_table();
+        return;
+    }
     rs.table_left = 0;
     begin_line(0);
 }
 
 void table_row() {
+    if (rs.grid_marks) {
+        grid_row();
+        return;
+    }
     begin_line(0);
     rs.cell_pos = out_pos();
 }
@@ -232,6 +246,10 @@ void table_row() {
 // empty: a row never starts with one, but a cell after text gets one even
 // when it stays empty itself, so a row may end with one.
 void table_cell() {
+    if (rs.grid_marks) {
+        grid_cell();
+        return;
+    }
     if (out_pos() == rs.cell_pos) return;
     switch (options.table_delimiter) {
     case TableDelimiter::BLANK: write_raw(' '); break;

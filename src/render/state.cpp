@@ -1,5 +1,6 @@
 #include "render/state.h"
 
+#include "render/table_marks.h"
 #include "shared/options.h"
 
 namespace zemu::render {
@@ -45,6 +46,26 @@ void reset_render_state() {
     rs.last_char_end = NO_POS;
     rs.prev_char = 0;
     rs.prev_char_pos = NO_POS;
+    rs.grid_marks = grid_marks_wanted() ? 1 : 0;
+    rs.table_depth = 0;
+    rs.in_rows = 0;
+    rs.table_verdict = GRID_CANDIDATE;
+    rs.row_tag = ROW_TAG_NONE;
+    rs.wrapping = 0;
+    rs.row_line = 0;
+    rs.row_line_pos = NO_POS;
+    rs.first_row_pos = NO_POS;
+    rs.row_cells = 0;
+    rs.lead_cells = 0;
+    rs.cell_text_pos = NO_POS;
+    rs.cell_break = CellBreak::NONE;
+    rs.break_pos = NO_POS;
+    rs.break_space_pos = NO_POS;
+    rs.break_blanks_start = NO_POS;
+    rs.break_blanks_end = NO_POS;
+    rs.break_join_pos = NO_POS;
+    rs.break_blanks = 0;
+    rs.break_line_end = 0;
 }
 
 }  // namespace zemu::render

@@ -65,6 +65,84 @@ constexpr char LAYOUT_LIST = 'L';      // UL, MENU, DIR or OL
 constexpr char LAYOUT_DL = 'D';        // DL
 constexpr char LAYOUT_LOOSE_DL = 'd';  // a DT or DD outside a DL, which acts as one until what holds it closes
 
+// Tables laid out as a grid (/R1 with /D0). Pass 2 writes each row as the
+// rows without the grid are written, plus marks that pass 3 reads to find
+// the cells; pass 3 reads a table's lines twice, once for the widths of
+// its columns, once to write them.
+//
+// Marks. Under /R1 /D0 the byte GRID_ESC (0x1A) opens a mark of work file
+// 2, and every 0x1A of the text (anywhere in the file: the input under
+// /E0, a reference, a title) is written doubled, so that a mark is
+// GRID_ESC followed by any byte but GRID_ESC, and a reader that takes the
+// bytes of a line from its start in pairs after each GRID_ESC never takes
+// text for a mark. Marks are ASCII bytes below 0x80, so they stand apart
+// from the bytes of two-byte characters and of any other form of text.
+//   GRID_ESC GRID_ESC  a 0x1A of the text
+//   GRID_ESC ' '       a blank of the text (from a reference such as
+//                      &nbsp;) in a row of a table: not white space of the
+//                      source, so never taken off a cell's ends
+//   GRID_ESC 'D'       the delimiter blank of a cell tag, and the boundary
+//                      between two cells
+//   GRID_ESC 'd'       the delimiter blank of the row's first cell tag,
+//                      written after text of the row: no boundary (that
+//                      text belongs to the first cell)
+// Any other byte after GRID_ESC (there is none, unless the wrap of /Q has
+// split a pair) leaves the GRID_ESC out and is read as it stands.
+//
+// Row lines. A line begun by TR in an open table carries, instead of its
+// alignment marker, a row marker of ROW_MARKER_LEN bytes:
+//   [0]      GRID_ESC
+//   [1]      ROW_FIRST for the table's first row line, else ROW_MORE
+//   [2]      on the first row, the table's verdict: GRID_CANDIDATE, or a
+//            cause of falling back (TableVerdict); NO_VERDICT on the others
+//   [3]      the alignment: 'l', 'c', 'r' ('L', 'C', 'R' in preformatted text)
+//   [4, 7)   the cell tags the row met before anything was written on it,
+//            three decimal digits (the empty cells that begin the row)
+//   [7, 12)  the columns of indentation after the marker, five decimal digits
+//   [12]     '>'
+// The verdict stands as "the document ended inside the table" until /TABLE
+// writes the table's own over it (the byte is reached by its position,
+// wherever the buffer stands). The lines of a table laid out as a grid are
+// its row lines, one after another, from the first row line to the next
+// line that is no row line or that is another table's first.
+constexpr uint8_t GRID_ESC = 0x1A;
+constexpr char TEXT_BLANK_MARK = ' ';
+constexpr char CELL_MARK = 'D';
+constexpr char FIRST_CELL_MARK = 'd';
+constexpr int ROW_MARKER_LEN = 13;
+constexpr char ROW_FIRST = 'F';
+constexpr char ROW_MORE = 'R';
+constexpr int ROW_VERDICT_AT = 2;  // where the verdict stands in a row marker
+constexpr int ROW_ALIGN_AT = 3;    // where the alignment stands
+constexpr int ROW_LEAD_AT = 4;     // where the count of empty cells that begin the row stands
+constexpr int ROW_LEAD_DIGITS = 3;
+constexpr int ROW_INDENT_AT = 7;   // where the indentation stands
+constexpr int ROW_INDENT_DIGITS = 5;
+constexpr int MAX_GRID_COLUMNS = 255;  // columns a grid lays out; a wider table keeps its rows
+
+// A table's verdict, as pass 2 leaves it in its first row marker; pass 3
+// adds its own two causes.
+enum TableVerdict : char {
+    NO_VERDICT = '-',          // a row marker that is not the table's first
+    GRID_CANDIDATE = 'g',      // pass 2 found nothing against a grid
+    VERDICT_DOC_END = 'e',     // the document ended inside the table
+    VERDICT_NESTED = 'n',      // a table opened inside the table
+    VERDICT_EARLY_CELL = 'c',  // a cell tag came before the table's first TR
+    VERDICT_LINE = 'l',        // a tag (or a line end of the text) began a line inside a cell
+    VERDICT_WRAP = 'w',        // the wrap of /Q broke a row
+    VERDICT_COLUMNS = 'm',     // a row has more than MAX_GRID_COLUMNS cells
+    VERDICT_WIDTH = 'W',       // pass 3: the grid is wider than the line width
+};
+
+// What a P, DIV or block element inside a cell, after the cell's text,
+// waits to do until more text of the cell shows that it stood between two
+// pieces of text.
+enum class CellBreak : int16_t {
+    NONE = 0,
+    LINE = 1,       // DIV, /DIV and the block elements: a line break
+    PARAGRAPH = 2,  // P or /P among them: a paragraph break
+};
+
 struct LayoutEntry {
     char kind;         // LAYOUT_LIST, LAYOUT_DL or LAYOUT_LOOSE_DL
     int16_t nested;    // 1 when it opened (and closes) with a line break but no empty line
@@ -142,6 +220,27 @@ struct RenderState {
     FilePos last_char_end;     // just after it
     uint16_t prev_char;        // the character before it, when the two touch
     FilePos prev_char_pos;     // where that one begins; NO_POS when none
+    // Tables laid out as a grid (/R1 /D0); untouched otherwise.
+    int16_t grid_marks;        // 1 when this pass writes the marks of the grid (/R1 with /D0)
+    int16_t table_depth;       // tables open, the outermost counted as 1
+    int16_t in_rows;           // 1 from the outermost open table's first TR on: every byte written belongs to a cell
+    char table_verdict;        // the first cause found against a grid, GRID_CANDIDATE while none
+    int16_t row_tag;           // ROW_TAG_ROW while TR, ROW_TAG_CLOSE while /TABLE does its own line work, else 0
+    int16_t wrapping;          // 1 while the wrap of /Q begins a line
+    int16_t row_line;          // 1 while the current line is a row line (begun by TR)
+    FilePos row_line_pos;      // where the current row line's marker begins
+    FilePos first_row_pos;     // where the outermost open table's first row line begins; NO_POS while none stands
+    int16_t row_cells;         // cell tags of the current row so far
+    int16_t lead_cells;        // of them, those met before anything was written on the row
+    FilePos cell_text_pos;     // where the current cell's text begins (after its tag's delimiter)
+    CellBreak cell_break;      // what a block tag after the cell's text waits to do
+    FilePos break_pos;         // the write position when that tag came
+    FilePos break_space_pos;   // space_pos then
+    FilePos break_blanks_start;  // blanks_start_pos then
+    FilePos break_blanks_end;  // blanks_end_pos then
+    FilePos break_join_pos;    // join_pos then
+    int32_t break_blanks;      // blanks of the source met since the tag
+    int16_t break_line_end;    // 1 when one of them was a line end
 };
 
 extern RenderState rs;

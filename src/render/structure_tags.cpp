@@ -9,6 +9,7 @@
 #include "render/layout_tags.h"
 #include "render/layout_writer.h"
 #include "render/state.h"
+#include "render/table_marks.h"
 #include "render/writer.h"
 #include "shared/options.h"
 #include "shared/streams.h"
@@ -207,12 +208,14 @@ void open_div(const char* tag) {
     char code = align_code(tag, ALIGN_LEFT);
     if (code != NO_ALIGN) push_align(BLOCK_DIV, code);
     if (line_awaits_text()) return;
+    if (rs.grid_marks && cell_holds_block_tag(false)) return;
     begin_line(0);
 }
 
 void close_div() {
     pop_align(BLOCK_DIV);
     if (line_awaits_text()) return;
+    if (rs.grid_marks && cell_holds_block_tag(false)) return;
     begin_line(0);
 }
 
@@ -245,6 +248,7 @@ void paragraph(const char* tag) {
     char code = align_code(tag, NO_ALIGN);
     if (code != NO_ALIGN) push_align(BLOCK_PARAGRAPH, code);
     if (line_awaits_text()) return;
+    if (rs.grid_marks && cell_holds_block_tag(true)) return;
     paragraph_break();
 }
 

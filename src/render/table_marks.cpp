@@ -1,0 +1,218 @@
+// Pass 2's side of the tables laid out as a grid (/R1 with /D0). Each row
+// is written as it is without the grid; the cell tags write their
+// delimiter as a mark, the empty cells that begin a row are counted in the
+// row's marker, and /TABLE leaves the table's verdict in its first row
+// marker. Nothing of a table is held here but its verdict and a few
+// positions.
+
+#include "render/table_marks.h"
+
+#include <cstring>
+
+#include "platform/stream.h"
+#include "render/layout_writer.h"
+#include "render/state.h"
+#include "render/structure_tags.h"
+#include "render/writer.h"
+#include "shared/options.h"
+#include "shared/streams.h"
+
+namespace zemu::render {
+
+namespace {
+
+void seek_to(FilePos pos) { platform::seek(work_file2, pos); }
+
+// The first cause against a grid stands.
+void note_verdict(char cause) {
+    if (rs.table_depth > 0 && rs.table_verdict == GRID_CANDIDATE) rs.table_verdict = cause;
+}
+
+// A count in decimal digits over the bytes at out, the highest it can show
+// when it is higher.
+void put_digits(char* out, int digits, int32_t value) {
+    int32_t top = 1;
+    for (int i = 0; i < digits; ++i) top *= 10;
+    if (value >= top) value = top - 1;
+    if (value < 0) value = 0;
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// The alignment letter of a row marker, by the marker the line would have
+// ("<[center]>" gives 'c', "<[CENTER]>" of preformatted text 'C').
+char row_alignment(const char* marker) { return marker[2]; }
+
+// Whether nothing but blanks of the source was written since the current
+// cell began.
+bool cell_awaits_text() {
+    FilePos pos = out_pos();
+    return pos == rs.cell_text_pos || (pos == rs.blanks_end_pos && rs.blanks_start_pos == rs.cell_text_pos);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Tables, rows and cells
+
+// A table inside a table: both keep their rows (the inner one's are part
+// of the outer one's).
+void grid_open_table() {
+    if (rs.table_depth > 0) {
+        note_verdict(VERDICT_NESTED);
+        if (rs.table_depth < INT16_MAX) rs.table_depth = static_cast<int16_t>(rs.table_depth + 1);
+    } else {
+        rs.table_depth = 1;
+        rs.table_verdict = GRID_CANDIDATE;
+        rs.in_rows = 0;
+        rs.first_row_pos = NO_POS;
+    }
+    if (options.left_align_tables) rs.table_left = 1;
+    begin_line(0);
+}
+
+// The outermost table's end: its last row line ends, and the verdict goes
+// into its first row marker.
+void grid_close_table() {
+    rs.table_left = 0;
+    drop_cell_break();
+    if (rs.table_depth != 1) {
+        if (rs.table_depth > 1) rs.table_depth = static_cast<int16_t>(rs.table_depth - 1);
+        begin_line(0);
+        return;
+    }
+    rs.row_tag = ROW_TAG_CLOSE;
+    begin_line(0);
+    rs.row_tag = ROW_TAG_NONE;
+    if (rs.first_row_pos != NO_POS)
+        platform::overwrite_byte(work_file2, rs.first_row_pos + ROW_VERDICT_AT, static_cast<uint8_t>(rs.table_verdict));
+    rs.table_depth = 0;
+    rs.in_rows = 0;
+    rs.first_row_pos = NO_POS;
+}
+
+// Outside a table a row is written as without the marks.
+void grid_row() {
+    if (rs.table_depth <= 0) {
+        begin_line(0);
+        rs.cell_pos = out_pos();
+        return;
+    }
+    drop_cell_break();
+    rs.in_rows = 1;
+    rs.row_cells = 0;
+    rs.lead_cells = 0;
+    rs.row_tag = ROW_TAG_ROW;
+    begin_line(0);
+    rs.row_tag = ROW_TAG_NONE;
+    rs.cell_pos = rs.cell_text_pos = out_pos();
+}
+
+// A cell tag writes the delimiter where it is written without the grid,
+// as a mark. One that finds the row still empty writes nothing and is
+// counted in the row's marker (the row line is the current line, nothing
+// written on it yet).
+void grid_cell() {
+    bool bare = out_pos() == rs.cell_pos;
+    if (!rs.in_rows) {
+        note_verdict(VERDICT_EARLY_CELL);
+        if (!bare) write_raw(' ');
+        return;
+    }
+    drop_cell_break();
+    if (rs.row_cells < INT16_MAX) rs.row_cells = static_cast<int16_t>(rs.row_cells + 1);
+    if (rs.row_cells > MAX_GRID_COLUMNS) note_verdict(VERDICT_COLUMNS);
+    if (bare) {
+        if (rs.row_line && rs.lead_cells < 999) {
+            rs.lead_cells = static_cast<int16_t>(rs.lead_cells + 1);
+            char digits[ROW_LEAD_DIGITS];
+            put_digits(digits, ROW_LEAD_DIGITS, rs.lead_cells);
+            for (int i = 0; i < ROW_LEAD_DIGITS; ++i)
+                platform::overwrite_byte(work_file2, rs.row_line_pos + ROW_LEAD_AT + i, static_cast<uint8_t>(digits[i]));
+        }
+    } else {
+        write_raw(GRID_ESC);
+        write_raw(static_cast<uint8_t>(rs.row_cells == 1 ? FIRST_CELL_MARK : CELL_MARK));
+    }
+    rs.cell_text_pos = out_pos();
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void grid_line_work() {
+    if (rs.cell_break != CellBreak::NONE) make_cell_break();
+    if (rs.in_rows && rs.row_tag == ROW_TAG_NONE) note_verdict(rs.wrapping ? VERDICT_WRAP : VERDICT_LINE);
+}
+
+void note_text_line_end() {
+    if (rs.in_rows) note_verdict(VERDICT_LINE);
+}
+
+void grid_take_back(FilePos pos) {
+    if (pos == rs.first_row_pos) rs.first_row_pos = NO_POS;
+}
+
+// The first row line of a table (the first that stands: one taken back
+// leaves the place to the next) carries the verdict, "the document ended"
+// until /TABLE writes the table's own.
+void write_row_marker(const char* marker, uint32_t indent) {
+    char row[ROW_MARKER_LEN];
+    bool first = rs.first_row_pos == NO_POS;
+    row[0] = static_cast<char>(GRID_ESC);
+    row[1] = first ? ROW_FIRST : ROW_MORE;
+    row[ROW_VERDICT_AT] = first ? VERDICT_DOC_END : NO_VERDICT;
+    row[ROW_ALIGN_AT] = row_alignment(marker);
+    put_digits(row + ROW_LEAD_AT, ROW_LEAD_DIGITS, 0);
+    put_digits(row + ROW_INDENT_AT, ROW_INDENT_DIGITS, static_cast<int32_t>(indent));
+    row[ROW_MARKER_LEN - 1] = '>';
+    rs.row_line_pos = out_pos();
+    if (first) rs.first_row_pos = rs.row_line_pos;
+    write_marker(row, ROW_MARKER_LEN, indent);
+}
+
+// ---------------------------------------------------------------------------
+// Block tags inside cells
+
+bool cell_holds_block_tag(bool paragraph) {
+    if (!rs.in_rows || rs.in_pre) return false;
+    if (cell_awaits_text()) return true;
+    if (rs.cell_break == CellBreak::NONE) {
+        rs.break_pos = out_pos();
+        rs.break_space_pos = rs.space_pos;
+        rs.break_blanks_start = rs.blanks_start_pos;
+        rs.break_blanks_end = rs.blanks_end_pos;
+        rs.break_join_pos = rs.join_pos;
+        rs.break_blanks = 0;
+        rs.break_line_end = 0;
+    }
+    CellBreak kind = paragraph ? CellBreak::PARAGRAPH : CellBreak::LINE;
+    if (kind > rs.cell_break) rs.cell_break = kind;
+    return true;
+}
+
+// The blanks of the source written since the tag are taken back and come
+// again after the break, where they would have come had the tag made it
+// at once.
+void make_cell_break() {
+    CellBreak kind = rs.cell_break;
+    rs.cell_break = CellBreak::NONE;
+    FilePos pos = out_pos();
+    if (pos != rs.break_pos) {
+        rs.column = static_cast<int16_t>(rs.column - (pos - rs.break_pos));
+        seek_to(rs.break_pos);
+    }
+    rs.space_pos = rs.break_space_pos;
+    rs.blanks_start_pos = rs.break_blanks_start;
+    rs.blanks_end_pos = rs.break_blanks_end;
+    rs.join_pos = rs.break_join_pos;
+    if (kind == CellBreak::PARAGRAPH) paragraph_break();
+    else begin_line(0);
+    int32_t blanks = rs.break_blanks;
+    bool line_end = rs.break_line_end != 0;
+    for (int32_t i = 0; i < blanks; ++i) put_readable_blank(i == 0 && line_end);
+}
+
+}  // namespace zemu::render
