@@ -7,6 +7,8 @@
 //
 //   zemu_tables [-m] [switches...] file...
 //
+// An argument with a "/" that names no file is a switch string.
+//
 // Built beside the program (cmake/tools.cmake); make layout-table and
 // tools/grid_check.py run it.
 
@@ -77,8 +79,8 @@ int main(int argc, char** argv) {
     for (; first_file < argc; ++first_file) {
         const char* a = argv[first_file];
         if (std::strcmp(a, "-m") == 0) marked = true;
-        else if (std::strchr(a, '/')) {
-            if (a[0] != '/') break;  // a path with a directory: the first file
+        else if (std::strchr(a, '/') && access(a, F_OK) != 0) {
+            // Switches: anything with a "/" that names no file.
             if (apply_switches(a) != SwitchOutcome::APPLIED) {
                 std::fprintf(stderr, "zemu_tables: switch refused: %s\n", a);
                 return 2;

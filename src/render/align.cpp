@@ -512,19 +512,23 @@ struct Grid {
 
 Grid grid;
 
-uint32_t read_digits(const uint8_t* p, int n) {
+// A count of a row marker.
+uint32_t read_count(const uint8_t* p) {
     uint32_t v = 0;
-    for (int i = 0; i < n; ++i) v = v * 10 + static_cast<uint32_t>(p[i] >= '0' && p[i] <= '9' ? p[i] - '0' : 0);
+    for (int i = 0; i < ROW_DIGITS; ++i) {
+        uint32_t d = p[i] >= ROW_DIGIT_ZERO ? p[i] - ROW_DIGIT_ZERO : 0;
+        v = v * ROW_DIGIT_BASE + (d < ROW_DIGIT_BASE ? d : 0);
+    }
     return v;
 }
 
 bool is_row_marker(const uint8_t* m, int n) {
-    return n == ROW_MARKER_LEN && m[0] == GRID_ESC && (m[1] == ROW_FIRST || m[1] == ROW_MORE);
+    return n == MARKER_LEN && m[0] == GRID_ESC && (m[1] == ROW_FIRST || m[1] == ROW_MORE);
 }
 
 // The column of a row's first cell: after the empty cells that began it.
 int first_column(const uint8_t* marker) {
-    uint32_t lead = read_digits(marker + ROW_LEAD_AT, ROW_LEAD_DIGITS);
+    uint32_t lead = read_count(marker + ROW_LEAD_AT);
     return lead > 1 ? static_cast<int>(lead - 1) : 0;
 }
 
@@ -592,16 +596,16 @@ bool measure_table(FilePos start, char& cause) {
     grid.indent = 0;
     platform::seek(work_file2, start);
     bool first = true;
-    uint8_t marker[ROW_MARKER_LEN];
+    uint8_t marker[MARKER_LEN];
     for (;;) {
         FilePos at = platform::tell(work_file2);
-        int n = read_upto_lf(marker, ROW_MARKER_LEN);
+        int n = read_upto_lf(marker, MARKER_LEN);
         if (!is_row_marker(marker, n) || (marker[1] == ROW_FIRST) != first) {
             grid.end = at;
             break;
         }
         first = false;
-        uint32_t indent = read_digits(marker + ROW_INDENT_AT, ROW_INDENT_DIGITS);
+        uint32_t indent = read_count(marker + ROW_INDENT_AT);
         if (indent > grid.indent) grid.indent = indent;
         if (!measure_row(marker)) {
             cause = VERDICT_COLUMNS;
@@ -628,7 +632,7 @@ bool measure_table(FilePos start, char& cause) {
 void write_grid_row(const uint8_t* marker, uint32_t pad, EmptyLines& e) {
     bool pre = row_is_pre(marker);
     int col = first_column(marker);
-    uint64_t held = pad + read_digits(marker + ROW_INDENT_AT, ROW_INDENT_DIGITS);
+    uint64_t held = pad + read_count(marker + ROW_INDENT_AT);
     for (int c = 0; c < col && c < MAX_GRID_COLUMNS; ++c) held += grid.width[c] + 2;
     bool wrote = false, text = false;
     auto flush = [&]() {
@@ -712,15 +716,15 @@ bool lay_out_table(FilePos start, const uint8_t* first, EmptyLines& e) {
     char verdict = static_cast<char>(first[ROW_VERDICT_AT]);
     if (verdict != GRID_CANDIDATE || !measure_table(start, verdict)) {
         note_table(verdict);
-        platform::seek(work_file2, start + ROW_MARKER_LEN);
+        platform::seek(work_file2, start + MARKER_LEN);
         return false;
     }
     note_table(GRID_CANDIDATE);
     uint32_t pad = grid_padding(first[ROW_ALIGN_AT]);
     platform::seek(work_file2, start);
-    uint8_t marker[ROW_MARKER_LEN];
+    uint8_t marker[MARKER_LEN];
     while (platform::tell(work_file2) < grid.end) {
-        read_upto_lf(marker, ROW_MARKER_LEN);
+        read_upto_lf(marker, MARKER_LEN);
         write_grid_row(marker, pad, e);
     }
     platform::seek(work_file2, grid.end);
@@ -748,7 +752,7 @@ LineKind row_line_kind(const uint8_t* marker) {
 
 void align_readable() {
     const int width = options.line_width;
-    uint8_t head[ROW_MARKER_LEN];
+    uint8_t head[MARKER_LEN];
     uint8_t body[LINE_WIDTH_MAX + 1];  // as in write_aligned_lines
     EmptyLines e;
     marks_on = grid_marks_wanted();
@@ -760,9 +764,7 @@ void align_readable() {
         if (n == 0) break;
         LineKind k;
         if (n == MARKER_LEN && marks_on && head[0] == GRID_ESC && (head[1] == ROW_FIRST || head[1] == ROW_MORE)) {
-            // A row line: the rest of its marker, which holds no LF.
-            n += read_upto_lf(head + MARKER_LEN, ROW_MARKER_LEN - MARKER_LEN);
-            if (head[1] == ROW_FIRST && n == ROW_MARKER_LEN && lay_out_table(line_at, head, e)) continue;
+            if (head[1] == ROW_FIRST && lay_out_table(line_at, head, e)) continue;
             k = row_line_kind(head);
         } else if (n == MARKER_LEN) {
             k.pre = std::memcmp(head, PRE_LEFT_MARKER, MARKER_LEN) == 0 || std::memcmp(head, PRE_CENTER_MARKER, MARKER_LEN) == 0 ||

@@ -82,7 +82,7 @@ void begin_readable_line(int16_t indent, bool left_only) {
     rs.line_begin_pos = out_pos();
     rs.row_line = rs.grid_marks && rs.row_tag == ROW_TAG_ROW ? 1 : 0;
     if (rs.row_line) write_row_marker(line_marker(left_only), static_cast<uint32_t>(indent));
-    else write_marker(line_marker(left_only), MARKER_LEN, static_cast<uint32_t>(indent));
+    else write_marker(line_marker(left_only), static_cast<uint32_t>(indent));
     rs.marker_end_pos = rs.line_start_pos = out_pos();
     rs.line_indent = indent;
     if (indent > 0) {

@@ -90,16 +90,21 @@ constexpr char LAYOUT_LOOSE_DL = 'd';  // a DT or DD outside a DL, which acts as
 // split a pair) leaves the GRID_ESC out and is read as it stands.
 //
 // Row lines. A line begun by TR in an open table carries, instead of its
-// alignment marker, a row marker of ROW_MARKER_LEN bytes:
+// alignment marker, a row marker of the same MARKER_LEN bytes (a line begun
+// over a bare one ends where that one ended, as the writer's recorded
+// positions expect):
 //   [0]      GRID_ESC
 //   [1]      ROW_FIRST for the table's first row line, else ROW_MORE
 //   [2]      on the first row, the table's verdict: GRID_CANDIDATE, or a
 //            cause of falling back (TableVerdict); NO_VERDICT on the others
 //   [3]      the alignment: 'l', 'c', 'r' ('L', 'C', 'R' in preformatted text)
-//   [4, 7)   the cell tags the row met before anything was written on it,
-//            three decimal digits (the empty cells that begin the row)
-//   [7, 12)  the columns of indentation after the marker, five decimal digits
-//   [12]     '>'
+//   [4, 6)   the cell tags the row met before anything was written on it
+//            (the empty cells that begin the row), two ROW_DIGITS
+//   [6, 8)   the columns of indentation after the marker, two ROW_DIGITS
+//   [8, 10)  "]>"
+// A count is written in base ROW_DIGIT_BASE, the highest digit first, each
+// digit as ROW_DIGIT_ZERO plus its value; a higher count is written as the
+// highest the two digits hold.
 // The verdict stands as "the document ended inside the table" until /TABLE
 // writes the table's own over it (the byte is reached by its position,
 // wherever the buffer stands). The lines of a table laid out as a grid are
@@ -109,15 +114,16 @@ constexpr uint8_t GRID_ESC = 0x1A;
 constexpr char TEXT_BLANK_MARK = ' ';
 constexpr char CELL_MARK = 'D';
 constexpr char FIRST_CELL_MARK = 'd';
-constexpr int ROW_MARKER_LEN = 13;
 constexpr char ROW_FIRST = 'F';
 constexpr char ROW_MORE = 'R';
 constexpr int ROW_VERDICT_AT = 2;  // where the verdict stands in a row marker
 constexpr int ROW_ALIGN_AT = 3;    // where the alignment stands
 constexpr int ROW_LEAD_AT = 4;     // where the count of empty cells that begin the row stands
-constexpr int ROW_LEAD_DIGITS = 3;
-constexpr int ROW_INDENT_AT = 7;   // where the indentation stands
-constexpr int ROW_INDENT_DIGITS = 5;
+constexpr int ROW_INDENT_AT = 6;   // where the indentation stands
+constexpr int ROW_DIGITS = 2;      // digits of a count
+constexpr int ROW_DIGIT_BASE = 64;
+constexpr uint8_t ROW_DIGIT_ZERO = '0';  // the digits run from '0' to 'o'
+constexpr int ROW_COUNT_MAX = ROW_DIGIT_BASE * ROW_DIGIT_BASE - 1;
 constexpr int MAX_GRID_COLUMNS = 255;  // columns a grid lays out; a wider table keeps its rows
 
 // A table's verdict, as pass 2 leaves it in its first row marker; pass 3

@@ -28,17 +28,13 @@ void note_verdict(char cause) {
     if (rs.table_depth > 0 && rs.table_verdict == GRID_CANDIDATE) rs.table_verdict = cause;
 }
 
-// A count in decimal digits over the bytes at out, the highest it can show
-// when it is higher.
-void put_digits(char* out, int digits, int32_t value) {
-    int32_t top = 1;
-    for (int i = 0; i < digits; ++i) top *= 10;
-    if (value >= top) value = top - 1;
+// A count in the two digits of a row marker, the highest they hold when
+// it is higher.
+void put_count(char* out, int32_t value) {
+    if (value > ROW_COUNT_MAX) value = ROW_COUNT_MAX;
     if (value < 0) value = 0;
-    for (int i = digits - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
+    out[0] = static_cast<char>(ROW_DIGIT_ZERO + value / ROW_DIGIT_BASE);
+    out[1] = static_cast<char>(ROW_DIGIT_ZERO + value % ROW_DIGIT_BASE);
 }
 
 // The alignment letter of a row marker, by the marker the line would have
@@ -125,11 +121,11 @@ void grid_cell() {
     if (rs.row_cells < INT16_MAX) rs.row_cells = static_cast<int16_t>(rs.row_cells + 1);
     if (rs.row_cells > MAX_GRID_COLUMNS) note_verdict(VERDICT_COLUMNS);
     if (bare) {
-        if (rs.row_line && rs.lead_cells < 999) {
+        if (rs.row_line && rs.lead_cells < ROW_COUNT_MAX) {
             rs.lead_cells = static_cast<int16_t>(rs.lead_cells + 1);
-            char digits[ROW_LEAD_DIGITS];
-            put_digits(digits, ROW_LEAD_DIGITS, rs.lead_cells);
-            for (int i = 0; i < ROW_LEAD_DIGITS; ++i)
+            char digits[ROW_DIGITS];
+            put_count(digits, rs.lead_cells);
+            for (int i = 0; i < ROW_DIGITS; ++i)
                 platform::overwrite_byte(work_file2, rs.row_line_pos + ROW_LEAD_AT + i, static_cast<uint8_t>(digits[i]));
         }
     } else {
@@ -159,18 +155,19 @@ void grid_take_back(FilePos pos) {
 // leaves the place to the next) carries the verdict, "the document ended"
 // until /TABLE writes the table's own.
 void write_row_marker(const char* marker, uint32_t indent) {
-    char row[ROW_MARKER_LEN];
+    char row[MARKER_LEN];
     bool first = rs.first_row_pos == NO_POS;
     row[0] = static_cast<char>(GRID_ESC);
     row[1] = first ? ROW_FIRST : ROW_MORE;
     row[ROW_VERDICT_AT] = first ? VERDICT_DOC_END : NO_VERDICT;
     row[ROW_ALIGN_AT] = row_alignment(marker);
-    put_digits(row + ROW_LEAD_AT, ROW_LEAD_DIGITS, 0);
-    put_digits(row + ROW_INDENT_AT, ROW_INDENT_DIGITS, static_cast<int32_t>(indent));
-    row[ROW_MARKER_LEN - 1] = '>';
+    put_count(row + ROW_LEAD_AT, 0);
+    put_count(row + ROW_INDENT_AT, static_cast<int32_t>(indent));
+    row[MARKER_LEN - 2] = ']';
+    row[MARKER_LEN - 1] = '>';
     rs.row_line_pos = out_pos();
     if (first) rs.first_row_pos = rs.row_line_pos;
-    write_marker(row, ROW_MARKER_LEN, indent);
+    write_marker(row, indent);
 }
 
 // ---------------------------------------------------------------------------

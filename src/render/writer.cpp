@@ -62,12 +62,12 @@ const char* line_marker(bool left_only) {
 // stored sixteen at a time and only the indentation's own are counted:
 // what lies past the write position is written over later or cut off at
 // the end of the pass.
-void write_marker(const char* marker, uint32_t length, uint32_t indent) {
+void write_marker(const char* marker, uint32_t indent) {
     uint32_t room;
-    uint8_t* out = platform::write_run(work_file2, length + indent + BLANKS_LEN, room);
-    std::memcpy(out, marker, length);
-    for (uint32_t i = 0; i < indent; i += BLANKS_LEN) std::memcpy(out + length + i, BLANKS, BLANKS_LEN);
-    platform::commit_run(work_file2, length + indent);
+    uint8_t* out = platform::write_run(work_file2, MARKER_LEN + indent + BLANKS_LEN, room);
+    std::memcpy(out, marker, MARKER_LEN);
+    for (uint32_t i = 0; i < indent; i += BLANKS_LEN) std::memcpy(out + MARKER_LEN + i, BLANKS, BLANKS_LEN);
+    platform::commit_run(work_file2, MARKER_LEN + indent);
 }
 
 // Opens a marked line. A line begun before and still empty is overwritten
@@ -89,7 +89,7 @@ void begin_line(int16_t depth_change) {
         }
     }
     uint32_t indent = 2u * static_cast<uint32_t>(rs.list_depth);
-    write_marker(line_marker(false), MARKER_LEN, indent);
+    write_marker(line_marker(false), indent);
     rs.marker_end_pos = rs.line_start_pos = out_pos();
     if (indent > 0) {
         rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(indent));

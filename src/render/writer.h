@@ -34,10 +34,9 @@ void put_pre_spaces(uint32_t count);
 
 void begin_line(int16_t depth_change);
 // What begin_line writes before the text: the marker chosen as it chooses
-// it, and the indentation. A marker is MARKER_LEN bytes, a row marker of
-// the grid's marks (state.h) ROW_MARKER_LEN.
+// it (or a row marker of the grid, state.h), and the indentation.
 const char* line_marker(bool left_only);
-void write_marker(const char* marker, uint32_t length, uint32_t indent);
+void write_marker(const char* marker, uint32_t indent);
 void put_byte_wrapped(uint8_t b);
 // put_byte on each of p[0, n) under the forced wrap.
 void put_wrapped_run(const uint8_t* p, uint32_t n);
