@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table clean
+.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table table-table clean
 
 all: zemu
 
@@ -40,6 +40,13 @@ package: zemu
 # packages, against nkf --guess.
 detect-table: zemu
 	python3 tools/detect_table.py --zemu $(BUILD)/zemu
+
+# The tables of the Japanese documentation pages under /R1: laid out as a
+# grid, or kept as rows and why, and every grid's columns checked against
+# its HTML. PAGES names a file listing the pages instead.
+table-table: zemu
+	cmake --build $(BUILD) -j $(JOBS) --target zemu_tables
+	python3 tools/table_table.py --zemu $(BUILD)/zemu --tables $(BUILD)/zemu_tables $(if $(PAGES),--pages $(PAGES))
 
 # Tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
