@@ -28,7 +28,7 @@ def find_pages():
     """Every HTML page under /usr/share/doc whose path has "ja" in it,
     links followed (debian-reference's pages are reached that way), each
     once."""
-    found = subprocess.run(["find", "-L", "/usr/share/doc", "-name", "*.html", "-path", "*ja*"],
+    found = subprocess.run(["find", "-L", "/usr/share/doc", "-name", "*.html", "-type", "f", "-path", "*ja*"],
                            capture_output=True, text=True).stdout.split()
     seen, pages = set(), []
     for p in sorted(found):
