@@ -107,6 +107,7 @@ void put_readable_blank(bool line_end) {
     bool held_line_end = pos == rs.join_pos;
     if (pos != rs.blanks_end_pos) {
         rs.blanks_start_pos = pos;
+        rs.space_before_blanks = rs.space_pos;
         held_line_end = false;
     }
     if (!(options.trim_lines && pos == rs.text_hold_pos)) put_space();
@@ -137,7 +138,8 @@ bool two_bytes_end_at(FilePos pos) {
 }  // namespace
 
 // The blanks are taken back when the character written before them is a
-// two-byte one; the caller's byte opens one.
+// two-byte one; the caller's byte opens one. The blank before them is
+// again the last one, where /Q may break the line.
 void join_source_lines() {
     FilePos start = rs.blanks_start_pos;
     rs.join_pos = NO_POS;
@@ -145,7 +147,7 @@ void join_source_lines() {
     FilePos n = out_pos() - start;
     seek_to(start);
     rs.column = static_cast<int16_t>(rs.column - n);
-    if (rs.space_pos > start) rs.space_pos = 0;
+    if (rs.space_pos > start) rs.space_pos = rs.space_before_blanks <= start ? rs.space_before_blanks : 0;
     rs.blanks_end_pos = NO_POS;
 }
 
@@ -243,29 +245,11 @@ void carry_to_next_line(FilePos at) {
     for (FilePos i = 0; i < n; ++i) put_tracked(carried[i]);
 }
 
-// A break before the character c, which begins at pos (the write position,
-// or the first byte of c written just before it): at pos when c may begin
-// a line and the character before may end one; else one character earlier
-// when that break is allowed on both counts; else at pos all the same.
-void break_before(uint16_t c, FilePos pos) {
-    FilePos start = text_start();
-    bool last_known = rs.last_char_pos != NO_POS && rs.last_char_end == pos && rs.last_char_pos >= start;
-    FilePos at = pos;
-    if (must_not_begin(c) || (last_known && must_not_end(rs.last_char))) {
-        if (last_known && rs.last_char_pos > start && rs.prev_char_pos != NO_POS && !must_not_begin(rs.last_char) &&
-            !must_not_end(rs.prev_char))
-            at = rs.last_char_pos;
-    }
-    if (at == out_pos() || byte_before(at) < 0) begin_line(0);
-    else carry_to_next_line(at);
-}
-
-// Inside a word (b and the character before it are ASCII, not blanks) the
-// line breaks after its last blank, which is not written, when the line
-// keeps text before that blank. The blank of nbsp is no such blank: only
-// put_space records one. Answers whether it broke there.
-bool wrap_word(uint8_t b) {
-    if (!is_word_char(b) || !last_char_here() || !is_word_char(rs.last_char)) return false;
+// The line breaks after its last blank, which is not written: what
+// follows the blank goes to the next line. Only when the line keeps text
+// before that blank, and the blank is one put_space wrote (the blank of
+// nbsp is none). Answers whether it broke there.
+bool break_after_blank() {
     FilePos pos = out_pos();
     FilePos blank = rs.space_pos - 1;
     if (rs.space_pos <= 0 || blank <= text_start() || rs.space_pos > pos || pos - rs.space_pos > WORD_MAX) return false;
@@ -279,6 +263,37 @@ bool wrap_word(uint8_t b) {
     begin_line(0);
     for (FilePos i = 0; i < n; ++i) put_tracked(word[i]);
     return true;
+}
+
+// A break before the character c, which begins at pos (the write position,
+// or the first byte of c written just before it): at pos when c may begin
+// a line and the character before may end one; else one character earlier
+// when that break is allowed on both counts; else at pos all the same.
+// Moving back never breaks a word that the line could break after a blank.
+void break_before(uint16_t c, FilePos pos) {
+    FilePos start = text_start();
+    bool last_known = rs.last_char_pos != NO_POS && rs.last_char_end == pos && rs.last_char_pos >= start;
+    FilePos at = pos;
+    if (must_not_begin(c) || (last_known && must_not_end(rs.last_char))) {
+        // What stands before the last character when no character does
+        // (a blank, a bullet) may end a line.
+        bool prev_known = rs.prev_char_pos != NO_POS;
+        if (last_known && rs.last_char_pos > start && !must_not_begin(rs.last_char) &&
+            !(prev_known && must_not_end(rs.prev_char)))
+            at = rs.last_char_pos;
+    }
+    if (at != pos && is_word_char(rs.last_char) && rs.prev_char_pos != NO_POS && is_word_char(rs.prev_char) &&
+        break_after_blank())
+        return;
+    if (at == out_pos() || byte_before(at) < 0) begin_line(0);
+    else carry_to_next_line(at);
+}
+
+// Inside a word (b and the character before it are ASCII, not blanks) the
+// line breaks after its last blank.
+bool wrap_word(uint8_t b) {
+    if (!is_word_char(b) || !last_char_here() || !is_word_char(rs.last_char)) return false;
+    return break_after_blank();
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ void reset_render_state() {
     rs.bullet_blank_pos = NO_POS;
     rs.blanks_start_pos = NO_POS;
     rs.blanks_end_pos = NO_POS;
+    rs.space_before_blanks = NO_POS;
     rs.join_pos = NO_POS;
     rs.wrap_lead_pos = NO_POS;
     rs.lead_pos = NO_POS;

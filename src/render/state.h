@@ -133,6 +133,7 @@ struct RenderState {
     FilePos bullet_blank_pos;  // just after the blank that ends the current line's bullet or number
     FilePos blanks_start_pos;  // where the run of blanks of the source written last began
     FilePos blanks_end_pos;    // just after that run (also when it wrote nothing)
+    FilePos space_before_blanks;  // space_pos as it was when that run began
     FilePos join_pos;          // blanks_end_pos when that run held a line end of the source, else NO_POS
     FilePos wrap_lead_pos;     // under /Q: where a first byte stands past the width, its break not yet placed
     FilePos lead_pos;          // under /Q: where the first byte of the character being written stands
