@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table clean
+.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table layout-table clean
 
 all: zemu
 
@@ -40,6 +40,11 @@ package: zemu
 # packages, against nkf --guess.
 detect-table: zemu
 	python3 tools/detect_table.py --zemu $(BUILD)/zemu
+
+# How the text of the installed Japanese documentation pages reads under
+# /R0 and /R1, beside w3m -dump: the counts of the faults /R1 avoids.
+layout-table: zemu
+	python3 tools/layout_table.py --zemu $(BUILD)/zemu
 
 # Tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

@@ -8,9 +8,10 @@ that the three texts compare.
 
 Counts, each over all pages:
 - bullets alone on a line: a line that holds nothing but a bullet or an
-  item number (and the pages that have one);
+  item number (and the pages that have one); again with images written as
+  "[Image]" (/G1), as w3m writes each image;
 - lines of only blanks;
-- texts that start with an empty line;
+- texts that start with an empty line (without the title line, /T0);
 - runs of two empty lines outside preformatted text (counted on the pages
   with every line of their PRE and XMP blocks made non-empty);
 - with the forced wrap (zemu /Q1, w3m at 79 columns): breaks inside an
@@ -77,8 +78,10 @@ def texts(zemu, w3m, path):
         out[name + "q"] = run([zemu, "/K8", "/Q1"] + switches, html)
         out[name + "m"] = run([zemu, "/K8"] + switches, hidden)
         out[name + "flow"] = out[name]
+        out[name + "g"] = run([zemu, "/K8", "/G1"] + switches, html)
+        out[name + "t"] = run([zemu, "/K8", "/T0"] + switches, html)
     w = [w3m, "-dump", "-T", "text/html", "-cols", str(WIDTH), "-O", "UTF-8"]
-    out["w3m"] = out["w3mq"] = run(w, html)
+    out["w3m"] = out["w3mq"] = out["w3mg"] = out["w3mt"] = run(w, html)
     out["w3mm"] = run(w, hidden)
     # w3m always wraps; its text as wide as a page's longest paragraph
     # stands for the text without the forced wrap.
@@ -117,8 +120,10 @@ def counts(out, prog):
     lines = lines_of(out[prog])
     c["bullets"] = sum(1 for l in lines if bullet_alone(l))
     c["bullet_pages"] = 1 if c["bullets"] else 0
+    c["bullets_images"] = sum(1 for l in lines_of(out[prog + "g"]) if bullet_alone(l))
     c["blank_only"] = sum(1 for l in lines if l != "" and l.strip(" ") == "")
-    c["starts_empty"] = 1 if lines and lines[0] == "" else 0
+    untitled = lines_of(out[prog + "t"])
+    c["starts_empty"] = 1 if untitled and untitled[0] == "" else 0
     runs = 0
     prev_empty = False
     for l in lines_of(out[prog + "m"]):
@@ -149,8 +154,9 @@ def counts(out, prog):
 ROWS = [
     ("bullets alone on a line", "bullets"),
     ("  pages with one", "bullet_pages"),
+    ("  with images written (zemu /G1)", "bullets_images"),
     ("lines of only blanks", "blank_only"),
-    ("texts starting with an empty line", "starts_empty"),
+    ("texts starting with an empty line (zemu /T0)", "starts_empty"),
     ("two empty lines in a row outside PRE", "two_empty"),
     ("/Q1: breaks inside an ASCII word with a blank on the line", "word_breaks"),
     ("/Q1: lines starting with a character that may not begin one", "bad_starts"),
