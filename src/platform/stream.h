@@ -60,6 +60,8 @@ inline const uint8_t* held_before(const Stream& s, uint32_t& n) {
     n = s.cur;
     return s.buf.data() + s.cur;
 }
+// Whether those bytes begin at the file's start.
+inline bool holds_file_start(const Stream& s) { return s.base == 0; }
 
 // The bytes that can be read without a refill, for loops that take runs.
 inline const uint8_t* read_run(const Stream& s, uint32_t& n) {

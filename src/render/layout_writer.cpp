@@ -131,7 +131,9 @@ bool two_bytes_end_at(FilePos pos) {
     const uint8_t* start = end - held;
     const uint8_t* p = last;
     while (p > start && is_sjis_lead(p[-1])) --p;
-    if (p == start) return false;  // the run reaches past what the buffer holds
+    // A run that reaches past what the buffer holds tells nothing, unless
+    // the file begins there.
+    if (p == start && !platform::holds_file_start(work_file2)) return false;
     return (last - p) % 2 == 1;
 }
 
