@@ -8,6 +8,7 @@
 
 #include "codes/out_code.h"
 #include "platform/terminal.h"
+#include "shared/options.h"
 #include "shared/sjis.h"
 
 namespace zemu {
@@ -41,16 +42,6 @@ struct ConsoleOut {
     size_t used = 0;                         // how many of them there are
     bool ok = true;                          // no write was refused so far
 };
-
-// The console code as the output code its texts are converted to, by the
-// same tables as an output in that code.
-CodeKind output_code() {
-    switch (console_code) {
-    case CONSOLE_EUC: return CODE_EUC;
-    case CONSOLE_UTF8: return CODE_UTF8;
-    default: return CODE_SJIS;
-    }
-}
 
 void flush_out(ConsoleOut& out) {
     if (out.used && std::fwrite(out.bytes.data(), 1, out.used, out.to) != out.used) out.ok = false;
@@ -111,6 +102,14 @@ const char* put_conversion(ConsoleOut& out, const char* f, va_list& args) {
 
 }  // namespace
 
+CodeKind console_output_code() {
+    switch (console_code) {
+    case CONSOLE_EUC: return CODE_EUC;
+    case CONSOLE_UTF8: return CODE_UTF8;
+    default: return CODE_SJIS;
+    }
+}
+
 ConsoleCode console_code_of(const char* locale) {
     const char* end = std::strchr(locale, '@');
     if (!end) end = locale + std::strlen(locale);
@@ -146,7 +145,7 @@ const char* console_find_last(const char* text, char c) {
 }
 
 bool console_print(FILE* to, const char* format, ...) {
-    ConsoleOut out{to, {output_code()}, {}};
+    ConsoleOut out{to, {console_output_code()}, {}};
     va_list args;
     va_start(args, format);
     for (const char* f = format; *f;) {
@@ -172,6 +171,12 @@ int wait_for_key(const char* accepted) {
         std::exit(1);
     }
     return key;
+}
+
+bool skip_unanswerable(const char* output_name) {
+    if (!options.write_files || !output_name || platform::terminal_to_ask()) return false;
+    console_print(stderr, "skipped : %-12s (no terminal to answer)\n", output_name);
+    return true;
 }
 
 void print_banner() {

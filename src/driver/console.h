@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "shared/code_kind.h"
+
 namespace zemu {
 
 // The code of the user's terminal: every text for a person is written in
@@ -15,6 +17,11 @@ enum ConsoleCode : int16_t {
 
 // Chosen once at start, before any argument is read.
 extern ConsoleCode console_code;
+
+// The console code as the output code its texts are converted to, by the
+// same tables as an output in that code; a terminal's text is written in
+// it too.
+CodeKind console_output_code();
 
 // The console code a locale value names by its codeset (the part after
 // "." and before "@"), compared without regard to case, "-" and "_".
@@ -41,6 +48,11 @@ bool console_print(FILE* to, const char* format, ...) __attribute__((format(prin
 // Reads keys without echo until one of the accepted ones comes; ignores
 // every other key. Ends the run when no terminal can answer.
 int wait_for_key(const char* accepted);
+
+// Under /W1 a question that no terminal can answer is not put: the file
+// it is about (by its output name) is skipped, on a line that says why.
+// True when it was; never for a job without an output name.
+bool skip_unanswerable(const char* output_name);
 
 void print_banner();
 

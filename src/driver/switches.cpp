@@ -74,12 +74,14 @@ bool set_input_code(char value) {
 // written in.
 bool set_output_code(char value) {
     switch (value) {
-    case 's': case 'S': options.output_code = CODE_SJIS; return true;
-    case 'e': case 'E': options.output_code = CODE_EUC; return true;
-    case 'j': case 'J': options.output_code = CODE_JIS; return true;
-    case '8': options.output_code = CODE_UTF8; return true;
+    case 's': case 'S': options.output_code = CODE_SJIS; break;
+    case 'e': case 'E': options.output_code = CODE_EUC; break;
+    case 'j': case 'J': options.output_code = CODE_JIS; break;
+    case '8': options.output_code = CODE_UTF8; break;
     default: return false;
     }
+    options.output_code_named = 1;
+    return true;
 }
 
 // /G0 to /G3; /G4 with its text is handled by take_image_format.
@@ -163,17 +165,46 @@ void set_work_dir(const char* value) {
     options.work_dir_named = 1;
 }
 
+// The longest argument or environment entry the system passes to a
+// program, its zero included: no switch as written is longer.
+constexpr size_t SWITCH_TEXT_MAX = 128 * 1024;
+
+// The refused switch as the user wrote it, from its "/" up to the next
+// "/", blank or the end of its option string.
+char refused_switch[SWITCH_TEXT_MAX];
+
+void note_refused(const char* slash) {
+    const char* end = console_find(slash + 1, '/');
+    if (!end) end = slash + std::strlen(slash);
+    size_t n = 0;
+    for (const char* p = slash; p < end && *p != ' ' && *p != '\t' && n + 1 < sizeof refused_switch; ++p)
+        refused_switch[n++] = *p;
+    refused_switch[n] = '\0';
+}
+
 // Help asked for is an answer, on standard output; a refused value is an
-// error, and its help text goes to standard error, so that an output
-// redirected to a file does not take it for converted text.
+// error, named on its line before the help text on standard error, so
+// that an output redirected to a file does not take it for converted text.
 void act_on(SwitchOutcome outcome) {
     if (outcome == SwitchOutcome::APPLIED) return;
     if (outcome == SwitchOutcome::HELP) {
         print_usage(stdout);
         finish(0);
     }
+    console_print(stderr, "error : bad switch -> %s\n", refused_switch);
     print_usage(stderr);
     finish(1);
+}
+
+// The value the last /B of an option string gives, or shown when it has
+// none. Every "/" of an option string begins a switch (a value character
+// that is "/" begins the next one, a /G4 text ends at one), so the /B
+// switches are found without applying the others, also past a switch
+// that ends the run.
+int16_t last_progress_switch(const char* text, int16_t shown) {
+    for (const char* slash = console_find(text, '/'); slash && slash[1]; slash = console_find(slash + 1, '/'))
+        if (fold_case(slash[1]) == 'b') shown = flag_value(slash[2]);
+    return shown;
 }
 
 }  // namespace
@@ -210,9 +241,14 @@ SwitchOutcome apply_switches(const char* text) {
         case 'u': accepted = set_link_paths(value); break;
         case 'k': accepted = set_output_code(value); break;
         case 'n': options.crlf_line_ends = flag_value(value); break;
-        default: return SwitchOutcome::REFUSED;  // a typo such as /W40 is no switch
+        case 'w': options.write_files = flag_value(value); break;
+        case 'b': options.show_progress = flag_value(value); break;
+        default: accepted = false; break;  // a typo such as /X40 is no switch
         }
-        if (!accepted) return SwitchOutcome::REFUSED;
+        if (!accepted) {
+            note_refused(slash);
+            return SwitchOutcome::REFUSED;
+        }
         slash = console_find(resume, '/');
     }
     return SwitchOutcome::APPLIED;
@@ -243,5 +279,14 @@ SwitchOutcome apply_settings(const Arguments& args, char** envp) {
 }
 
 void load_settings(const Arguments& args, char** envp) { act_on(apply_settings(args, envp)); }
+
+bool banner_wanted(const Arguments& args, char** envp) {
+    int16_t shown = Options{}.show_progress;
+    for (char** e = envp; e && *e; ++e)
+        if (const char* zemu = env_value(*e, "ZEMU=")) shown = last_progress_switch(zemu, shown);
+    for (int i = 1; i < args.count; ++i)
+        if (args.kinds[static_cast<size_t>(i)] == ArgKind::OPTIONS) shown = last_progress_switch(args.list[i], shown);
+    return shown != 0;
+}
 
 }  // namespace zemu

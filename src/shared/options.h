@@ -34,7 +34,10 @@ struct Options {
     int16_t input_code = CODE_AUTO;  // /I
     int16_t confirm_overwrite = 1;   // /O
     int16_t output_code = CODE_SJIS; // /K: the code of the text written, CODE_SJIS, CODE_EUC, CODE_JIS or CODE_UTF8
+    int16_t output_code_named = 0;   // 1 when a /K switch gave output_code (a terminal otherwise gets its own code)
     int16_t crlf_line_ends = 1;      // /N: the line ends of the text are CR LF (0: LF alone)
+    int16_t write_files = 0;         // /W: file mode writes the .txt files whatever standard output is, and one file's failure ends only its job
+    int16_t show_progress = 1;       // /B: the banner, the status lines, the "converted" lines and the closing line are written
     std::array<char, WORK_DIR_MAX + 1> work_dir{".\\"};  // TEMP, TMP
     int16_t work_dir_named = 0;      // 1 when TEMP or TMP gave work_dir (not the default)
 };
