@@ -63,7 +63,7 @@ TEST_F(ConsoleRuns, HelpTextInEachLocale) {
         s.out = Out::PIPE;
         RunResult r = run_zemu(s);
         EXPECT_EQ(r.status, 1) << locale.name;
-        EXPECT_EQ(after_banner(r.err), help) << locale.name;
+        EXPECT_EQ(after_banner(r.err), "error : bad switch -> /G9\n" + help) << locale.name;
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(ConsoleRuns, FileNamesInTheConsoleCode) {
     s.env = {"PATH=/usr/bin:/bin", "LANG=ja_JP.UTF-8"};
     RunResult r = run_zemu(s);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("error : file not open -> 存在しない.htm\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("error : file not open -> 存在しない.htm (No such file or directory)\n"), std::string::npos) << r.err;
 }
 
 // A /G4 text typed in the console code reaches the output in Shift_JIS,

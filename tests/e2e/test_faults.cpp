@@ -58,10 +58,10 @@ TEST_F(Faults, OutputThatCannotBeWritten) {
         RunSpec job;
         const char* message;
     } cases[] = {
-        {"filter mode", job(), "error : write error -> stdout\n"},
-        {"file mode, stdout redirected", job({"page.htm"}), "error : write error -> stdout\n"},
-        {"file mode, named output", job({"/O0", "full.htm"}), "error : write error -> full.txt\n"},
-        {"the help text", job({"/H"}), "error : write error -> stdout\n"},
+        {"filter mode", job(), "error : write error -> stdout (No space left on device)\n"},
+        {"file mode, stdout redirected", job({"page.htm"}), "error : write error -> stdout (No space left on device)\n"},
+        {"file mode, named output", job({"/O0", "full.htm"}), "error : write error -> full.txt (No space left on device)\n"},
+        {"the help text", job({"/H"}), "error : write error -> stdout (No space left on device)\n"},
     };
     cases[0].job.in = In::FILE;
     cases[0].job.input = dir.file("page.htm");
@@ -117,7 +117,7 @@ TEST_F(Faults, OutputPipeClosedByItsReader) {
     int status = run_raw(dir.path, "big.htm", out[1]);
     close(out[1]);
     EXPECT_EQ(status, 1);
-    EXPECT_NE(read_file(dir.file("err.log")).find("error : write error -> stdout\n"), std::string::npos);
+    EXPECT_NE(read_file(dir.file("err.log")).find("error : write error -> stdout (Broken pipe)\n"), std::string::npos);
     expect_names({"big.htm", "err.log"});
 }
 
@@ -144,14 +144,14 @@ TEST_F(Faults, FilesThatOutgrowTheDisk) {
         bool old_output;  // line.txt is there before the run
         const char* message;
     } cases[] = {
-        {"work file 1", filter, 65536, false, "error : write error -> ZMU_TEMP.$$1\n"},
-        {"work file 2", filter, big_page().size() + 1, false, "error : write error -> ZMU_TEMP.$$2\n"},
+        {"work file 1", filter, 65536, false, "error : write error -> ZMU_TEMP.$$1 (File too large)\n"},
+        {"work file 2", filter, big_page().size() + 1, false, "error : write error -> ZMU_TEMP.$$2 (File too large)\n"},
         {"work file 2, a document that is its own output", job({"/O0", "notes.txt"}), big_page().size() + 1,
-         false, "error : write error -> ZMU_TEMP.$$2\n"},
-        {"new output", job({"/O0", "line.htm"}), line + 1, false, "error : write error -> line.txt\n"},
-        {"old output", job({"/O0", "line.htm"}), line + 1, true, "error : write error -> line.txt\n"},
+         false, "error : write error -> ZMU_TEMP.$$2 (File too large)\n"},
+        {"new output", job({"/O0", "line.htm"}), line + 1, false, "error : write error -> line.txt (File too large)\n"},
+        {"old output", job({"/O0", "line.htm"}), line + 1, true, "error : write error -> line.txt (File too large)\n"},
         {"a document that is its own output", job({"/O0", "self.txt"}), line + 1, false,
-         "error : write error -> self.txt\n"},
+         "error : write error -> self.txt (File too large)\n"},
     };
     for (Case& c : cases) {
         for (bool unnamed : {true, false}) {
@@ -191,9 +191,9 @@ TEST_F(Faults, InputThatCannotBeRead) {
         RunSpec job;
         std::string message;
     } cases[] = {
-        {"read error in file mode", file_mode, "error : read error -> \\proc\\self\\mem\n"},
-        {"directory as standard input", filter_dir, "error : read error -> stdin\n"},
-        {"directory as input file", job({"adir"}), "error : file not open -> adir\n"},
+        {"read error in file mode", file_mode, "error : read error -> \\proc\\self\\mem (Input/output error)\n"},
+        {"directory as standard input", filter_dir, "error : read error -> stdin (Is a directory)\n"},
+        {"directory as input file", job({"adir"}), "error : file not open -> adir (Is a directory)\n"},
     };
     for (Case& c : cases) {
         RunResult r = run_zemu(c.job);
@@ -230,7 +230,8 @@ TEST_F(Faults, PipeThatCannotBeRead) {
         ASSERT_EQ(waitpid(pid, &st, 0), pid);
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << code_switch;
         std::string err = read_file(dir.file("err.log"));
-        EXPECT_NE(err.find("error : read error -> stdin\n"), std::string::npos) << code_switch << ": " << err;
+        EXPECT_NE(err.find("error : read error -> stdin (Bad file descriptor)\n"), std::string::npos)
+            << code_switch << ": " << err;
         expect_names({"err.log"});
     }
 }
@@ -241,14 +242,19 @@ TEST_F(Faults, InputWithoutReadPermission) {
     chmod(dir.file("locked.htm").c_str(), 0);
     RunResult r = run_zemu(job({"locked.htm"}));
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("error : file not open -> locked.htm\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("error : file not open -> locked.htm (Permission denied)\n"), std::string::npos) << r.err;
     expect_names({"locked.htm"});
 }
 
 TEST_F(Faults, WorkFileDirectoryThatCannotTakeTheFiles) {
     write_file(dir.file("page.htm"), page());
     write_file(dir.file("plain"), "not a directory");
-    for (const char* temp : {"TEMP=missing", "TEMP=plain", "TMP=\\proc"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"TEMP=missing", "No such file or directory"},
+        {"TEMP=plain", "Not a directory"},
+        {"TMP=\\proc", "No such file or directory"},
+    };
+    for (const auto& [temp, reason] : cases) {
         for (bool filter : {false, true}) {
             RunSpec s = job();
             s.env.push_back(temp);
@@ -261,7 +267,8 @@ TEST_F(Faults, WorkFileDirectoryThatCannotTakeTheFiles) {
             }
             RunResult r = run_zemu(s);
             EXPECT_EQ(r.status, 1) << temp;
-            EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$1\n"), std::string::npos)
+            EXPECT_NE(r.err.find(std::string("error : tempfile open error-> ZMU_TEMP.$$1 (") + reason + ")\n"),
+                      std::string::npos)
                 << temp << ": " << r.err;
             expect_names({"page.htm", "plain"});
         }
@@ -276,7 +283,8 @@ TEST_F(Faults, ReadOnlyWorkFileDirectory) {
     s.env.push_back("TEMP=ro");
     RunResult r = run_zemu(s);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$1\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$1 (Permission denied)\n"), std::string::npos)
+        << r.err;
     expect_names({"page.htm", "ro"});
 }
 
@@ -430,22 +438,22 @@ TEST_F(Faults, InterruptedQuestion) {
     }
 }
 
-// The failures after which work files stay, under their names, with what
-// they hold, also where the file system cannot make unnamed files.
-TEST_F(Faults, WhatAFailedJobLeaves) {
+// No failure leaves a work file behind, also where the file system cannot
+// make unnamed files: the input is still there, and a work file under its
+// own name would stop every later run in the directory at its question.
+TEST_F(Faults, FailedJobsLeaveNoWorkFile) {
     write_file(dir.file("page.htm"), page());
+    write_file(dir.file("big.htm"), big_page());
     for (bool unnamed : {true, false}) {
-        // Work file 2 exists and the answer is "n".
+        // Work file 2 exists and the answer is "n": only the leftover stays.
         write_file(dir.file("ZMU_TEMP.$$2"), "leftover");
         RunSpec s = job({"/O0", "page.htm"});
         s.without_unnamed_files = !unnamed;
         s.answers = {"n"};
         RunResult r = run_zemu(s);
         EXPECT_EQ(r.status, 1) << unnamed;
-        expect_names({"ZMU_TEMP.$$1", "ZMU_TEMP.$$2", "page.htm"});
-        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), "") << unnamed;
+        expect_names({"ZMU_TEMP.$$2", "big.htm", "page.htm"});
         EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "leftover") << unnamed;
-        unlink(dir.file("ZMU_TEMP.$$1").c_str());
         unlink(dir.file("ZMU_TEMP.$$2").c_str());
 
         // Work file 2 cannot be created: no descriptor is left for it once
@@ -454,46 +462,25 @@ TEST_F(Faults, WhatAFailedJobLeaves) {
         s.limits = {{RLIMIT_NOFILE, 5}};
         r = run_zemu(s);
         EXPECT_EQ(r.status, 1) << unnamed;
-        EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$2\n"), std::string::npos) << r.err;
-        expect_names({"ZMU_TEMP.$$1", "page.htm"});
-        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), "") << unnamed;
-        unlink(dir.file("ZMU_TEMP.$$1").c_str());
+        EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$2 (Too many open files)\n"),
+                  std::string::npos)
+            << r.err;
+        expect_names({"big.htm", "page.htm"});
 
-        // The output cannot be created after pass 1.
+        // The output cannot be created after pass 1, alone and after a
+        // longer document, whose text stays.
         s.limits = {};
         mkdir(dir.file("page.txt").c_str(), 0755);
-        r = run_zemu(s);
-        EXPECT_EQ(r.status, 1) << unnamed;
-        EXPECT_NE(r.err.find("error : file not open -> page.txt\n"), std::string::npos) << r.err;
-        expect_names({"ZMU_TEMP.$$1", "ZMU_TEMP.$$2", "page.htm", "page.txt"});
-        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), page()) << unnamed;
-        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "") << unnamed;
-        unlink(dir.file("ZMU_TEMP.$$1").c_str());
-        unlink(dir.file("ZMU_TEMP.$$2").c_str());
-        rmdir(dir.file("page.txt").c_str());
-    }
-}
-
-// The run's work files serve one document after another: what a failure
-// at a later document leaves holds that document alone, nothing of a
-// longer one before it.
-TEST_F(Faults, WhatAFailureAfterAnEarlierDocumentLeaves) {
-    write_file(dir.file("big.htm"), big_page());
-    write_file(dir.file("page.htm"), page());
-    mkdir(dir.file("page.txt").c_str(), 0755);
-    for (bool unnamed : {true, false}) {
-        RunSpec s = job({"/O0", "big.htm", "page.htm"});
-        s.without_unnamed_files = !unnamed;
-        RunResult r = run_zemu(s);
-        EXPECT_EQ(r.status, 1) << unnamed;
-        EXPECT_NE(r.err.find("error : file not open -> page.txt\n"), std::string::npos) << r.err;
-        expect_names({"ZMU_TEMP.$$1", "ZMU_TEMP.$$2", "big.htm", "big.txt", "page.htm", "page.txt"});
-        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), page()) << unnamed;
-        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "") << unnamed;
+        for (auto args : {std::vector<std::string>{"/O0", "page.htm"}, {"/O0", "big.htm", "page.htm"}}) {
+            s.args = args;
+            r = run_zemu(s);
+            EXPECT_EQ(r.status, 1) << unnamed;
+            EXPECT_NE(r.err.find("error : file not open -> page.txt (Is a directory)\n"), std::string::npos) << r.err;
+        }
+        expect_names({"big.htm", "big.txt", "page.htm", "page.txt"});
         EXPECT_GT(read_file(dir.file("big.txt")).size(), 100000u);
-        unlink(dir.file("ZMU_TEMP.$$1").c_str());
-        unlink(dir.file("ZMU_TEMP.$$2").c_str());
         unlink(dir.file("big.txt").c_str());
+        rmdir(dir.file("page.txt").c_str());
     }
 }
 
@@ -574,8 +561,8 @@ TEST_F(Faults, ClosedStandardDescriptors) {
         const char* message;
         std::vector<std::string> names;
     } cases[] = {
-        {"filter, >&-", filter, 1, "error : write error -> stdout\n", {"page.htm"}},
-        {"file mode, >&-", job({"page.htm"}), 1, "error : write error -> stdout\n", {"page.htm"}},
+        {"filter, >&-", filter, 1, "error : write error -> stdout (Bad file descriptor)\n", {"page.htm"}},
+        {"file mode, >&-", job({"page.htm"}), 1, "error : write error -> stdout (Bad file descriptor)\n", {"page.htm"}},
         {"filter, <&-", job(), 0, "", {"page.htm"}},
         {"filter, 2>&- and a question", filter, 0, "", {"out.txt", "page.htm"}},
     };
@@ -629,8 +616,8 @@ TEST_F(Faults, FullDisk) {
         size_t room;            // its size, beside the document
         const char* message;
     } cases[] = {
-        {"work file 2", true, doc.size() + 64 * 1024, "error : write error -> ZMU_TEMP.$$2\n"},
-        {"the output", false, doc.size() / 2, "error : write error -> small\\notes.txt\n"},
+        {"work file 2", true, doc.size() + 64 * 1024, "error : write error -> ZMU_TEMP.$$2 (No space left on device)\n"},
+        {"the output", false, doc.size() / 2, "error : write error -> small\\notes.txt (No space left on device)\n"},
     };
     for (const Case& c : cases) {
         SmallFileSystem small(dir.file("small"), doc.size() + c.room);
@@ -657,6 +644,7 @@ TEST_F(Faults, ReadOnlyCurrentDirectory) {
     bool read_only = fs.mounted ? mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0
                                 : (!running_as_root() && chmod(ro.c_str(), 0555) == 0);
     if (!read_only) GTEST_SKIP() << "no read-only directory can be made here";
+    const char* reason = fs.mounted ? "Read-only file system" : "Permission denied";
     mkdir(dir.file("tmp").c_str(), 0755);
     RunSpec filter = job();
     filter.cwd = ro;
@@ -671,24 +659,25 @@ TEST_F(Faults, ReadOnlyCurrentDirectory) {
         EXPECT_EQ(r.out, page_text());
         EXPECT_TRUE(names_in(dir.file("tmp")).empty());
 
-        // The output cannot be created there: the work files stay in TMPDIR.
+        // The output cannot be created there, and says why; nothing stays
+        // in TMPDIR.
         RunSpec file_mode = job({"/O0", "page.htm"});
         file_mode.cwd = ro;
         file_mode.env = filter.env;
         file_mode.without_unnamed_files = !unnamed;
         r = run_zemu(file_mode);
         EXPECT_EQ(r.status, 1) << unnamed;
-        EXPECT_NE(r.err.find("error : file not open -> page.txt\n"), std::string::npos) << r.err;
-        EXPECT_EQ(read_file(dir.file("tmp/ZMU_TEMP.$$1")), page());
-        EXPECT_EQ(read_file(dir.file("tmp/ZMU_TEMP.$$2")), "");
-        std::filesystem::remove_all(dir.file("tmp"));
-        mkdir(dir.file("tmp").c_str(), 0755);
+        EXPECT_NE(r.err.find(std::string("error : file not open -> page.txt (") + reason + ")\n"), std::string::npos)
+            << r.err;
+        EXPECT_TRUE(names_in(dir.file("tmp")).empty());
 
         RunSpec named = filter;
         named.env.push_back("TEMP=.");
         r = run_zemu(named);
         EXPECT_EQ(r.status, 1) << unnamed;
-        EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$1\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::string("error : tempfile open error-> ZMU_TEMP.$$1 (") + reason + ")\n"),
+                  std::string::npos)
+            << r.err;
         EXPECT_TRUE(names_in(dir.file("tmp")).empty());
     }
     EXPECT_EQ(names_in(ro), std::vector<std::string>{"page.htm"});
