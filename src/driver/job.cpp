@@ -210,6 +210,22 @@ bool input_failed() {
 
 }  // namespace
 
+CodeKind choose_code() {
+    if (!options.convert_input) return CODE_SJIS;
+    return options.input_code != CODE_AUTO ? options.input_code : codes::detect_code(input_stream);
+}
+
+void run_pass1(CodeKind code) {
+    codes::to_sjis(code, input_stream, work_file1);
+    platform::truncate_here(work_file1);
+}
+
+void run_passes_2_and_3(void (*work1_done)()) {
+    render::render_html();
+    if (work1_done) work1_done();
+    render::align_lines();
+}
+
 // One document's road through the three passes:
 //
 //   detection  codes::detect_code     src/codes/detect.cpp    which code the input is in
@@ -230,15 +246,11 @@ bool convert_file(const char* input_name, const char* output_name) {
         return false;
     }
 
-    CodeKind code = CODE_SJIS;
-    if (options.convert_input)
-        code = options.input_code ? static_cast<CodeKind>(options.input_code) : codes::detect_code(input_stream);
+    CodeKind code = choose_code();
     if (input_failed()) return false;
     print_status(input_name, output_name, code);
 
-    codes::to_sjis(code, input_stream, work_file1);
-    if (input_failed()) return false;
-    platform::truncate_here(work_file1);
+    run_pass1(code);
     if (input_name) platform::close(input_stream);
     if (input_failed()) return false;
 
@@ -249,9 +261,7 @@ bool convert_file(const char* input_name, const char* output_name) {
         console_print(stderr, "error : file not open -> %s (%s)\n", output_name, platform::reason(err));
         return false;
     }
-    render::render_html();
-    close_work_file(work1);
-    render::align_lines();
+    run_passes_2_and_3([] { close_work_file(work1); });
     close_work_file(work2);
     if (output_name && !commit_output()) {
         int err = errno;

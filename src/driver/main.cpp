@@ -40,7 +40,7 @@ Overwrite ask_overwrite() {
     console_print(stderr, ALREADY_EXISTS, output_path);
     int key = wait_for_key("OoYyAaSs");
     console_print(stderr, "%c\n", key);
-    if (key == 'A' || key == 'a') options.confirm_overwrite = 0;
+    if (key == 'A' || key == 'a') options.confirm_overwrite = false;
     if (key == 'S' || key == 's') {
         console_print(stderr, "skipped : %-12s\n", output_path);
         return Overwrite::SKIP;
@@ -58,7 +58,7 @@ void convert_stdin() {
     if (!file) platform::widen_pipe(0);
     platform::attach(input_stream, 0, file ? platform::StreamMode::RANDOM : platform::StreamMode::SEQUENTIAL, "stdin");
     platform::attach(output_stream, 1, platform::StreamMode::APPEND, "stdout");
-    int16_t code = options.output_code;
+    CodeKind code = options.output_code;
     if (!options.output_code_named && platform::is_terminal(1)) options.output_code = console_output_code();
     bool done = convert_file(nullptr, nullptr);
     options.output_code = code;

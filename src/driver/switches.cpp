@@ -21,7 +21,7 @@ constexpr int16_t WIDTH_MAX = 255;
 
 // Flag switches: only "0" turns them off; any other character, the end of
 // the string or the "/" of the next switch turns them on.
-int16_t flag_value(char value) { return value == '0' ? 0 : 1; }
+bool flag_value(char value) { return value != '0'; }
 
 // The /C number, read like a decimal integer conversion: blanks and TABs,
 // one sign, then digits up to the first other character. Only the low 16
@@ -50,7 +50,7 @@ bool set_line_width(const char* value) {
 }
 
 bool set_input_code(char value) {
-    int16_t code;
+    CodeKind code;
     switch (value) {
     case 'a': case 'A': code = CODE_AUTO; break;
     case 'j': case 'J': code = CODE_JIS; break;
@@ -61,12 +61,12 @@ bool set_input_code(char value) {
     case 'p': case 'P':
         // Taken as Shift_JIS as it stands, without any conversion.
         options.input_code = CODE_SJIS;
-        options.convert_input = 0;
+        options.convert_input = false;
         return true;
     default: return false;
     }
     options.input_code = code;
-    options.convert_input = 1;
+    options.convert_input = true;
     return true;
 }
 
@@ -80,19 +80,19 @@ bool set_output_code(char value) {
     case '8': options.output_code = CODE_UTF8; break;
     default: return false;
     }
-    options.output_code_named = 1;
+    options.output_code_named = true;
     return true;
 }
 
 // /G0 to /G3; /G4 with its text is handled by take_image_format.
 bool set_image_replace(char value) {
     if (value == '0') {
-        options.image_replace = 0;
+        options.image_replace = false;
         return true;
     }
     if (value < '1' || value > '3') return false;
-    options.image_replace = 1;
-    options.image_style = static_cast<int16_t>(value - '1');
+    options.image_replace = true;
+    options.image_style = static_cast<ImageStyle>(value - '1');
     return true;
 }
 
@@ -111,8 +111,9 @@ CodeKind typed_code() {
 // the conversion fit, the rest is passed over. Returns where the text
 // ended, which is where the search for the next switch goes on.
 const char* take_image_format(const char* p) {
-    options.image_replace = 1;
-    options.image_style = 3;
+    options.image_replace = true;
+    options.image_style = ImageStyle::USER_FORMAT;
+    options.image_format.fill('\0');  // nothing of an earlier text stays behind the new one
     const char* end = console_find(p, '/');
     if (!end) end = p + std::strlen(p);
     size_t n = codes::text_to_sjis(typed_code(), {p, static_cast<size_t>(end - p)},
@@ -123,7 +124,7 @@ const char* take_image_format(const char* p) {
 
 bool set_table_delimiter(char value) {
     if (value < '0' || value > '2') return false;
-    options.table_delimiter = static_cast<int16_t>(value - '0');
+    options.table_delimiter = static_cast<TableDelimiter>(value - '0');
     return true;
 }
 
@@ -131,14 +132,14 @@ bool set_table_delimiter(char value) {
 // keeps only external ones; 0 turns them off and leaves the rest alone.
 bool set_link_paths(char value) {
     switch (value) {
-    case '0': options.link_paths = 0; return true;
+    case '0': options.link_paths = false; return true;
     case '1': case '3': case '5': case '7': break;
     default: return false;
     }
     int bits = value - '0';
-    options.link_paths = 1;
-    options.link_breaks = (bits & 2) ? 1 : 0;
-    options.link_external_only = (bits & 4) ? 1 : 0;
+    options.link_paths = true;
+    options.link_breaks = (bits & 2) != 0;
+    options.link_external_only = (bits & 4) != 0;
     return true;
 }
 
@@ -158,11 +159,12 @@ const char* env_value(const char* entry, const char* name) {
 void set_work_dir(const char* value) {
     size_t len = std::strlen(value);
     if (len > PATH_LIMIT) return;
+    options.work_dir.fill('\0');  // nothing of an earlier value stays behind the new one
     std::memcpy(options.work_dir.data(), value, len);
     const char* sep = console_find_last(value, '\\');
     if (!sep || sep != value + len - 1) options.work_dir[len++] = '\\';
     options.work_dir[len] = '\0';
-    options.work_dir_named = 1;
+    options.work_dir_named = true;
 }
 
 // The longest argument or environment entry the system passes to a
@@ -201,7 +203,7 @@ void act_on(SwitchOutcome outcome) {
 // that is "/" begins the next one, a /G4 text ends at one), so the /B
 // switches are found without applying the others, also past a switch
 // that ends the run.
-int16_t last_progress_switch(const char* text, int16_t shown) {
+bool last_progress_switch(const char* text, bool shown) {
     for (const char* slash = console_find(text, '/'); slash && slash[1]; slash = console_find(slash + 1, '/'))
         if (fold_case(slash[1]) == 'b') shown = flag_value(slash[2]);
     return shown;
@@ -281,12 +283,12 @@ SwitchOutcome apply_settings(const Arguments& args, char** envp) {
 void load_settings(const Arguments& args, char** envp) { act_on(apply_settings(args, envp)); }
 
 bool banner_wanted(const Arguments& args, char** envp) {
-    int16_t shown = Options{}.show_progress;
+    bool shown = Options{}.show_progress;
     for (char** e = envp; e && *e; ++e)
         if (const char* zemu = env_value(*e, "ZEMU=")) shown = last_progress_switch(zemu, shown);
     for (int i = 1; i < args.count; ++i)
         if (args.kinds[static_cast<size_t>(i)] == ArgKind::OPTIONS) shown = last_progress_switch(args.list[i], shown);
-    return shown != 0;
+    return shown;
 }
 
 }  // namespace zemu
