@@ -730,7 +730,7 @@ def main():
     lines.append("## Parallel runs")
     lines.append("")
     lines.append("The same pages in one directory, no TEMP, N = min(cores, 8) = %d processes at a time: "
-                 "`%s` (names without a leading `./`). Rate ÷ one process: the one-process run's time "
+                 "`%s` (names without a leading `./`; no terminal on standard input or output). Rate ÷ one process: the one-process run's time "
                  "(new outputs) ÷ this one's. Right: every output equal to the one-process run's, "
                  "nothing else left in the directory." % (setup.jobs, par["shown"]))
     lines.append("")
@@ -753,7 +753,7 @@ def main():
                      % (setup.jobs, fs["parallel_median"], fs_speedup, fs_speedup / setup.jobs,
                         "%.2f" % parallel_speedup if parallel_right else "(not measured)"))
     lines.append("")
-    lines.append("For comparison, the same pages dealt out over %d directories, one `xargs -0 -n %d zemu /O0` "
+    lines.append("For comparison, the same pages dealt out over %d directories, one `xargs -0 -n %d zemu /W1/B0/O0` "
                  "in each, all at once: the same processes where none shares a directory with another. In one "
                  "directory, ext4 lets one process at a time add a name to it (the link that names each new "
                  "output), and a look-up of a name not yet there (whether the output exists) waits for that."
