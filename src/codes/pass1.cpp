@@ -7,6 +7,7 @@
 
 #include "codes/best_fit.h"
 #include "codes/code_bytes.h"
+#include "codes/lead_runs.h"
 #include "shared/simd.h"
 
 namespace zemu::codes {
@@ -127,13 +128,8 @@ void skip_mark(CodeKind code, Stream& input) {
 void copy_sjis(Stream& input, Stream& work1) {
     for (;;) {
         uint32_t avail;
-        const uint8_t* in = platform::read_run(input, avail);
-        if (avail == 0) {
-            int b = get_byte(input);
-            if (b < 0) return;
-            platform::put_byte(work1, static_cast<uint8_t>(b));
-            continue;
-        }
+        const uint8_t* in = platform::fill_run(input, avail);
+        if (avail == 0) return;
         platform::put_bytes(work1, in, avail);
         platform::skip_run(input, avail);
     }
@@ -245,17 +241,14 @@ struct EucBulk {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
             unsigned ss2 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, ss2_byte)));
-            // Run starts at odd offsets; adding them carries through their
-            // runs, which so drop out of `high`.
-            unsigned odd_starts = high & ~(high << 1) & 0xAAAAu;
-            unsigned odd_runs = high & ~(high + odd_starts);
-            unsigned leads = (odd_runs & 0xAAAAu) | (high & ~odd_runs & 0x5555u);
+            unsigned runs_at_odd = static_cast<unsigned>(odd_runs(high));
+            unsigned leads = static_cast<unsigned>(lead_starts(high));
             unsigned taken = leads & 0x8000u ? 15 : 16;
             unsigned in_block = (1u << taken) - 1;
             if (((leads << 1 ^ (high & ~leads)) & in_block) == 0 && (leads & ss2) == 0) {
                 __m128i even = euc_pairs_to_sjis(v);
                 __m128i odd = _mm_slli_si128(euc_pairs_to_sjis(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1))), 1);
-                __m128i use_odd = bytes_of_bits(odd_runs);
+                __m128i use_odd = bytes_of_bits(runs_at_odd);
                 __m128i pairs = _mm_or_si128(_mm_and_si128(use_odd, odd), _mm_andnot_si128(use_odd, even));
                 __m128i ascii = _mm_cmpgt_epi8(v, _mm_set1_epi8(-1));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_or_si128(_mm_and_si128(ascii, v), _mm_andnot_si128(ascii, pairs)));
