@@ -26,7 +26,7 @@
 #include <cstring>
 
 #include "codes/detect.h"
-#include "codes/pass1.h"
+#include "codes/to_sjis.h"
 #include "shared/options.h"
 #include "shared/streams.h"
 #include "platform/stream.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "codes/pass1.h"
+#include "codes/to_sjis.h"
 #include "driver/console.h"
 #include "shared/read_int16.h"
 #include "shared/sjis.h"

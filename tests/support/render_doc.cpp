@@ -8,7 +8,7 @@
 
 #include "shared/options.h"
 #include "shared/streams.h"
-#include "codes/pass1.h"
+#include "codes/to_sjis.h"
 #include "render/scanner.h"
 #include "render/align.h"
 #include "render/writer.h"
