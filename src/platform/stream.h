@@ -60,9 +60,9 @@ inline const uint8_t* read_run(const Stream& s, uint32_t& n) {
 }
 inline void skip_run(Stream& s, uint32_t n) { s.cur += n; }
 
-// The same, refilled first when the buffer holds nothing more: one byte is
-// read through the stream, which refills it, and put back. An empty run is
-// the end of the file.
+// read_run for loops that go on to the end of the file: when the buffer
+// holds nothing more, one byte read through the stream refills it and is
+// put back first. An empty run is then the end of the file.
 inline const uint8_t* fill_run(Stream& s, uint32_t& n) {
     if (s.cur == s.len && refill_and_get(s) >= 0) --s.cur;
     return read_run(s, n);

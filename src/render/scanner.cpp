@@ -192,7 +192,6 @@ bool capture_short_tag() { return false; }
 // its bytes.
 //
 // The name is taken from the input buffer, a run at a time.
-
 void read_entity() {
     char* name = rs.tag_buf.data();
     FilePos after_amp = platform::tell(work_file1);

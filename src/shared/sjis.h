@@ -20,8 +20,8 @@ constexpr char fold_case(char c) { return static_cast<char>(fold_case(static_cas
 
 // Whether the text begins with the word, the letters of both compared in
 // either case. The text needs no length of its own: its terminating zero
-// differs from the word's byte there, and the compare stops at the first
-// byte that differs.
+// differs from the word's byte there (a word holds no zero byte), and the
+// compare stops at the first byte that differs.
 template <typename Byte>
 constexpr bool starts_folded(const Byte* text, std::string_view word) {
     for (size_t i = 0; i < word.size(); ++i)
