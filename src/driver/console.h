@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "shared/code_kind.h"
+
 namespace zemu {
 
 // The code of the user's terminal: every text for a person is written in
@@ -22,6 +24,11 @@ ConsoleCode console_code_of(const char* locale);
 
 // From the first non-empty of LC_ALL, LC_CTYPE and LANG.
 void choose_console_code();
+
+// The console code as a code of the conversion tables: the output code the
+// program's texts are converted to, and the input code of what the user
+// types.
+CodeKind console_code_kind();
 
 // First and last place of the one-byte character c in a zero-terminated
 // text, by the characters of the console code; nullptr when it is not

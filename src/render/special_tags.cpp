@@ -13,6 +13,7 @@
 #include "render/tags.h"
 #include "render/writer.h"
 #include "shared/options.h"
+#include "shared/read_int16.h"
 #include "shared/sjis.h"
 #include "shared/streams.h"
 
@@ -75,23 +76,26 @@ void title_name_end(TitleText& t, int stop) {
     if (stop >= 0) title_plain(t, static_cast<uint8_t>(stop));
 }
 
-// A name is gathered as the scanner gathers one: "&" and "<" end it and
-// are read again, ";" and a blank end it with it, and ten bytes are the
-// longest name.
+// A name is gathered as the scanner gathers one, by entity_name_byte.
+// (No 0xFF reaches the title: it ends the title's text.)
 void title_byte(TitleText& t, uint8_t c) {
     if (!t.in_name) {
         if (c == '&') t.in_name = true, t.name_len = 0;
         else title_plain(t, c);
         return;
     }
-    if (c == '&' || c == '<') {
+    switch (entity_name_byte(c)) {
+    case NameByte::ENDS_BEFORE:
         title_name_end(t, -1);
         title_byte(t, c);
-    } else if (c == ';' || c == ' ') {
+        break;
+    case NameByte::ENDS:
         title_name_end(t, c);
-    } else {
+        break;
+    case NameByte::PART:
         t.name[static_cast<size_t>(t.name_len++)] = static_cast<char>(c);
         if (t.name_len == ENTITY_NAME_MAX) title_name_end(t, -1);
+        break;
     }
 }
 
@@ -184,7 +188,7 @@ int16_t rule_percent(const char* tag) {
     char* percent = std::strchr(rs.attr_buf.data(), '%');
     if (!percent) return 100;
     *percent = '\0';
-    return read_int16(rs.attr_buf.data());
+    return read_int16(rs.attr_buf.data(), LeadingSpace::WHITE_SPACE);
 }
 
 }  // namespace

@@ -345,9 +345,7 @@ void run_action(TagAction action, char* tag) {
 // without regard to case. The tag's zero ends a shorter text, which then
 // differs from the pattern's byte there.
 bool matches(const char* tag, const char* pattern, int n) {
-    for (int i = 0; i < n; ++i)
-        if (fold_case(tag[i]) != fold_case(pattern[i])) return false;
-    return true;
+    return starts_folded(tag, std::string_view{pattern, static_cast<size_t>(n)});
 }
 
 namespace {

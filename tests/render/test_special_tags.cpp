@@ -123,6 +123,7 @@ TEST_F(SpecialTags, Rules) {
         {"sign and junk after the digits", "a<HR width=+25x%>b", rule_between(blanks(30) + dashes(19))},
         {"no digits", "a<HR width=%>b", rule_between(blanks(39))},
         {"negative, truncated toward zero", "a<HR width=-1%>b", rule_between(blanks(39))},
+        {"white space of any kind before the digits", "a<HR width=\"\v\f\t50%\">b", rule_between(blanks(20) + dashes(39))},
     });
 }
 
