@@ -269,6 +269,7 @@ TEST_F(SpecialTags, LinkTargetWhereverHrefStands) {
         {"two blanks before it", "<A  HREF=\"x.htm\">t</A>", "t<x.htm>\n"},
         {"a TAB after A", "<A\tHREF=\"x.htm\">t</A>", "t<x.htm>\n"},
         {"a TAB after the name a", "<a\thref=x>t</a>", "t<x>\n"},
+        {"a TAB after A, a long tag", "<a\tclass=\"ulink\" href=\"x.htm\">t</a>", "t<x.htm>\n"},
         {"a TAB before it", "<a id=a\thref=x>t</a>", "t<x>\n"},
         {"a blank and a line break before it", "<a\n href=\"x\">t</a>", "t<x>\n"},
         {"a line break in the value's place", "<a href=\n\"x\">t</a>", "t<x>\n"},
