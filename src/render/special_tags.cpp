@@ -431,8 +431,8 @@ int cut_target(const char* target, int length) {
 }  // namespace
 
 // An A tag with href keeps its target, replacing a pending one; an empty
-// target, or under /U5 one that leads to no other site, clears it. An A
-// tag without href leaves the pending target as it is.
+// target, or one that fails the external-only test when that is asked
+// for, clears it. An A tag without href leaves the pending target as it is.
 void link_start(const char* tag) {
     if (options.link_paths == 0) return;
     const char* end = tag + std::strlen(tag);

@@ -245,7 +245,8 @@ static_assert(TAG_BUF_SIZE >= 16);
 
 // A tag text can match only the row whose name, its bytes before the first
 // blank, is the tag's own name, folded: every pattern ends in the blank
-// the scanner appends. No two rows share a name, so at most one row can match, and the order
+// the scanner appends, "A " among them, whose action looks for href itself.
+// No two rows share a name, so at most one row can match, and the order
 // of the table never decides. The key of a name is its first eight bytes
 // or fewer, folded, in the first word (the longer names of the table
 // already differ there); a multiplicative hash of the key finds the row,
@@ -288,13 +289,15 @@ constexpr bool names_fit_their_slots() {
 }
 static_assert(names_fit_their_slots(), "two names share a slot (choose another multiplier) or a name is too long");
 
+// The first two bytes of an A tag whose name a TAB ends, folded.
+constexpr uint64_t A_THEN_TAB = uint64_t{'a'} << byte_shift(0) | uint64_t{'\t'} << byte_shift(1);
+
 // The action of the one row a tag text can match, NONE when it matches
 // none. w0 and w1 are the tag's first sixteen bytes as they lie in memory,
 // folded; name is the length of its name. A name of no row finds the row
-// that matches nothing, so every tag takes the same steps to its answer.
-// An A tag whose name a TAB ends is a link start too.
-constexpr uint64_t A_THEN_TAB = uint64_t{'a'} << byte_shift(0) | uint64_t{'\t'} << byte_shift(1);
-
+// that matches nothing, so every tag takes the same steps to its answer,
+// but for an A tag whose name a TAB ends: it has no row, and starts a link
+// as "A " does.
 TagAction find_action(uint64_t w0, uint64_t w1, int name) {
     if ((w0 & KEY_MASKS[2]) == A_THEN_TAB) return TagAction::LINK_START;
     if (name == 0 || name > NAME_MAX) return TagAction::NONE;

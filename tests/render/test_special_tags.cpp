@@ -388,6 +388,10 @@ TEST_F(SpecialTags, LinkTargetLimit) {
         {"a character across the limit goes", "<a href=\"" + x1023 + kanji + "\">t</a>", "t<" + x1023 + ">\n"},
         {"a reference's character across the limit goes", "<a href=\"" + x1023 + "&alpha;\">t</a>",
          "t<" + x1023 + ">\n"},
+        {"the longest tag, its quote unclosed", "<a href=\"" + std::string(10238 - 8, 'x') + ">t</a>",
+         "t<" + x1024 + ">\n"},
+        {"the longest tag of references", "<a href=" + test::repeat("&amp;", (10238 - 7) / 5) + ">t</a>",
+         "t<" + std::string(1024, '&') + ">\n"},
         {"single-byte katakana fill it", "<a href=\"" + x1023 + "\xb1\xb2\">t</a>", "t<" + x1023 + "\xb1>\n"},
     });
 }
