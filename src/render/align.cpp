@@ -176,7 +176,7 @@ void align_lines() {
         return;
     }
     out_state = codes::OutCodeState{};
-    out_state.code = static_cast<CodeKind>(options.output_code);
+    out_state.code = options.output_code;
     platform::attach_handed_on(coded_text, output_stream.name);
     laid_out = &coded_text;
     align_with();

@@ -212,7 +212,7 @@ void rule(const char* tag) {
 // Tables
 
 void open_table() {
-    if (options.left_align_tables == 1) rs.table_left = 1;
+    if (options.left_align_tables) rs.table_left = 1;
     begin_line(0);
 }
 
@@ -231,10 +231,9 @@ void table_row() {
 void table_cell() {
     if (out_pos() == rs.cell_pos) return;
     switch (options.table_delimiter) {
-    case 0: write_raw(' '); break;
-    case 1: write_raw(','); break;
-    case 2: write_raw('\t'); break;
-    default: break;
+    case TableDelimiter::BLANK: write_raw(' '); break;
+    case TableDelimiter::COMMA: write_raw(','); break;
+    case TableDelimiter::TAB: write_raw('\t'); break;
     }
 }
 
@@ -300,13 +299,12 @@ void put_image_format(const char* tag) {
 }  // namespace
 
 void image(const char* tag) {
-    if (options.image_replace != 1) return;
+    if (!options.image_replace) return;
     switch (options.image_style) {
-    case 0: put_string(IMAGE_WORD); break;
-    case 1: put_string(IMAGE_WORD_JA); break;
-    case 2: put_alt_in_brackets(tag); break;
-    case 3: put_image_format(tag); break;
-    default: break;
+    case ImageStyle::ENGLISH: put_string(IMAGE_WORD); break;
+    case ImageStyle::JAPANESE: put_string(IMAGE_WORD_JA); break;
+    case ImageStyle::ALT_TEXT: put_alt_in_brackets(tag); break;
+    case ImageStyle::USER_FORMAT: put_image_format(tag); break;
     }
 }
 
@@ -434,26 +432,26 @@ int cut_target(const char* target, int length) {
 // target, or one that fails the external-only test when that is asked
 // for, clears it. An A tag without href leaves the pending target as it is.
 void link_start(const char* tag) {
-    if (options.link_paths == 0) return;
+    if (!options.link_paths) return;
     const char* end = tag + std::strlen(tag);
     if (end > tag && end[-1] == ' ') --end;  // the scanner's blank is not the tag's
     HrefValue value;
     if (!find_href(tag, end, value)) return;
     char* href = rs.href_buf.data();
     href[cut_target(href, read_target(value, href))] = '\0';
-    if (options.link_external_only == 1 && !is_external(href)) href[0] = '\0';
+    if (options.link_external_only && !is_external(href)) href[0] = '\0';
 }
 
 // The pending target goes out after the link's text, on the same line or
 // on a line of its own.
 void link_end() {
     char* href = rs.href_buf.data();
-    if (options.link_paths == 0 || href[0] == '\0') return;
-    if (options.link_breaks == 0) {
+    if (!options.link_paths || href[0] == '\0') return;
+    if (!options.link_breaks) {
         put_byte('<');
         put_string(href);
         put_byte('>');
-    } else if (options.link_breaks == 1) {
+    } else {
         begin_line(0);
         put_byte('<');
         put_string(href);
