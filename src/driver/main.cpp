@@ -9,6 +9,7 @@
 #include "driver/job.h"
 #include "driver/paths.h"
 #include "driver/switches.h"
+#include "driver/usage.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 #include "platform/stream.h"

@@ -7,6 +7,7 @@
 
 #include "codes/pass1.h"
 #include "driver/console.h"
+#include "driver/usage.h"
 #include "shared/sjis.h"
 
 namespace zemu {
@@ -16,7 +17,7 @@ Options options;
 namespace {
 
 constexpr int16_t WIDTH_MIN = 1;
-constexpr int16_t WIDTH_MAX = 255;
+constexpr int16_t WIDTH_MAX = LINE_WIDTH_MAX;
 
 
 // Flag switches: only "0" turns them off; any other character, the end of

@@ -1,4 +1,4 @@
-#include "render/tag_actions.h"
+#include "render/special_tags.h"
 
 #include <array>
 #include <cstring>
@@ -9,6 +9,8 @@
 #include "render/byte_scan.h"
 #include "render/entities.h"
 #include "render/state.h"
+#include "render/structure_tags.h"
+#include "render/tags.h"
 #include "render/writer.h"
 #include "shared/options.h"
 #include "shared/sjis.h"
@@ -227,7 +229,8 @@ void table_row() {
 }
 
 // A delimiter before every cell but those that find the row's line still
-// empty, so a row neither starts nor ends with one.
+// empty: a row never starts with one, but a cell after text gets one even
+// when it stays empty itself, so a row may end with one.
 void table_cell() {
     if (out_pos() == rs.cell_pos) return;
     switch (options.table_delimiter) {

@@ -12,7 +12,7 @@ using platform::FilePos;
 // every recorded position of a pass 2.
 constexpr FilePos NO_POS = -1;
 
-constexpr int TAG_BUF_SIZE = 10242;     // bytes of tag_buf and scratch_buf
+constexpr int TAG_BUF_SIZE = 10242;     // bytes of tag_buf
 constexpr int TAG_CAPTURE_MAX = 10240;  // tag bytes the scanner reads before it stops capturing
 constexpr int TAG_TEXT_MAX = 10238;     // the longest tag text acted on; a longer tag is dropped
 constexpr int ENTITY_NAME_MAX = 10;     // bytes of an entity name after "&"
@@ -21,6 +21,7 @@ constexpr int ATTR_LIMIT = 1025;        // room a copied attribute value may fil
 constexpr int MAX_LISTS = 255;          // lists open at once; a deeper list is ignored
 constexpr int MAX_ALIGN = 255;          // alignment blocks open at once; a deeper one is ignored
 constexpr int MARKER_LEN = 10;          // bytes of an alignment marker
+constexpr int ITEM_NUMBER_MAX = 12;     // bytes of the longest list item number, "-2147483648."
 
 // The alignment markers that open every line of work file 2.
 constexpr char LEFT_MARKER[] = "<[left__]>";
@@ -96,7 +97,7 @@ struct RenderState {
     alignas(64) std::array<char, TAG_BUF_SIZE> tag_buf;   // the captured tag text, an entity name, or a skip window
     std::array<char, ATTR_BUF_SIZE> attr_buf;  // the attribute value read last
     std::array<char, ATTR_BUF_SIZE> href_buf;  // the pending link target; empty when none
-    std::array<char, TAG_BUF_SIZE> scratch_buf;  // item numbers
+    std::array<char, ITEM_NUMBER_MAX + 1> scratch_buf;  // the item number being written, with its zero
 };
 
 extern RenderState rs;

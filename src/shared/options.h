@@ -9,6 +9,7 @@ namespace zemu {
 constexpr int IMAGE_FORMAT_MAX = 255;  // bytes of the /G4 text, without its zero
 constexpr int WORK_DIR_MAX = 261;      // bytes of the work-file directory, without its zero
 constexpr int PATH_LIMIT = 260;        // the longest name the driver accepts or builds
+constexpr int LINE_WIDTH_MAX = 255;    // the widest /C
 
 // Which text stands for an image under /G1 to /G4.
 enum class ImageStyle : int16_t {
@@ -56,6 +57,12 @@ struct Options {
     bool operator==(const Options&) const = default;
 };
 
+// --- Supplied by the program -----------------------------------------------
+// Defined in a layer above; tools/check_layers.sh lets nothing else of this
+// layer be defined outside its folder.
+//
+// The settings of the run, defined beside the switch reader that fills them.
 extern Options options;
+// --- end of what the program supplies ---------------------------------------
 
 }  // namespace zemu
