@@ -402,14 +402,12 @@ int read_target(const HrefValue& value, char* dest) {
         std::array<char, ENTITY_NAME_MAX + 1> name;
         int j = i + 1;
         int len = 0;
-        while (len < ENTITY_NAME_MAX && j < n) {
-            uint8_t c = static_cast<uint8_t>(v[j]);
-            if (c == ';' || c == ' ' || c == 0xFF) {
-                ++j;
-                break;
+        for (bool more = true; more && len < ENTITY_NAME_MAX && j < n;) {
+            switch (entity_name_byte(static_cast<uint8_t>(v[j]))) {
+            case NameByte::ENDS: ++j; more = false; break;
+            case NameByte::ENDS_BEFORE: more = false; break;
+            case NameByte::PART: name[static_cast<size_t>(len++)] = v[j++]; break;
             }
-            if (c == '&' || c == '<') break;
-            name[static_cast<size_t>(len++)] = v[j++];
         }
         name[static_cast<size_t>(len)] = '\0';
         ReferenceText text;
