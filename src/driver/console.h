@@ -18,17 +18,17 @@ enum ConsoleCode : int16_t {
 // Chosen once at start, before any argument is read.
 extern ConsoleCode console_code;
 
-// The console code as the output code its texts are converted to, by the
-// same tables as an output in that code; a terminal's text is written in
-// it too.
-CodeKind console_output_code();
-
 // The console code a locale value names by its codeset (the part after
 // "." and before "@"), compared without regard to case, "-" and "_".
 ConsoleCode console_code_of(const char* locale);
 
 // From the first non-empty of LC_ALL, LC_CTYPE and LANG.
 void choose_console_code();
+
+// The console code as a code of the conversion tables: the output code the
+// program's texts are converted to (and a terminal's converted text), and
+// the input code of what the user types.
+CodeKind console_code_kind();
 
 // First and last place of the one-byte character c in a zero-terminated
 // text, by the characters of the console code; nullptr when it is not

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "codes/detect.h"
-#include "codes/pass1.h"
+#include "codes/to_sjis.h"
 #include "driver/console.h"
 #include "driver/failure.h"
 #include "driver/output.h"
@@ -229,7 +229,8 @@ void run_passes_2_and_3(void (*work1_done)()) {
 // One document's road through the three passes:
 //
 //   detection  codes::detect_code     src/codes/detect.cpp    which code the input is in
-//   pass 1     codes::to_sjis         src/codes/pass1.cpp     input -> work file 1, in Shift_JIS
+//   pass 1     codes::to_sjis         src/codes/to_sjis.cpp   input -> work file 1, in Shift_JIS; the
+//                                     decoders in jis_, euc_, utf16_ and utf8_decoder.cpp
 //   pass 2     render::render_html    src/render/scanner.cpp  work file 1 -> work file 2, marked lines
 //                render::handle_tag   src/render/tags.cpp     the pattern table; the tags' actions in
 //                                     structure_tags.cpp and special_tags.cpp

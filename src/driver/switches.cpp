@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "codes/pass1.h"
+#include "codes/to_sjis.h"
 #include "driver/console.h"
 #include "driver/usage.h"
+#include "shared/read_int16.h"
 #include "shared/sjis.h"
 
 namespace zemu {
@@ -24,26 +25,10 @@ constexpr int16_t WIDTH_MAX = LINE_WIDTH_MAX;
 // the string or the "/" of the next switch turns them on.
 bool flag_value(char value) { return value != '0'; }
 
-// The /C number, read like a decimal integer conversion: blanks and TABs,
-// one sign, then digits up to the first other character. Only the low 16
-// bits of the number are kept, so an overlong number wraps instead of
-// saturating; no digits at all read as 0.
-int16_t read_width(const char* p) {
-    while (*p == ' ' || *p == '\t') ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    uint16_t n = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) n = static_cast<uint16_t>(n * 10 + (*p - '0'));
-    if (negative) n = static_cast<uint16_t>(0 - n);
-    return static_cast<int16_t>(n);
-}
-
-// 0 leaves the width as it is; anything else must be a usable width.
+// 0 leaves the width as it is; anything else must be a usable width. The
+// number may follow blanks and TABs, but no other white space.
 bool set_line_width(const char* value) {
-    int16_t n = read_width(value);
+    int16_t n = read_int16(value, LeadingSpace::BLANK_AND_TAB);
     if (n == 0) return true;
     if (n < WIDTH_MIN || n > WIDTH_MAX) return false;
     options.line_width = n;
@@ -97,15 +82,6 @@ bool set_image_replace(char value) {
     return true;
 }
 
-// The console code as the input code its typed texts are read in.
-CodeKind typed_code() {
-    switch (console_code) {
-    case CONSOLE_EUC: return CODE_EUC;
-    case CONSOLE_UTF8: return CODE_UTF8;
-    default: return CODE_SJIS;
-    }
-}
-
 // The /G4 text runs to the next "/" or the end of the string. It is typed
 // in the console code and goes into the output, so it is converted to
 // Shift_JIS like any input text; only the first IMAGE_FORMAT_MAX bytes of
@@ -117,7 +93,7 @@ const char* take_image_format(const char* p) {
     options.image_format.fill('\0');  // nothing of an earlier text stays behind the new one
     const char* end = console_find(p, '/');
     if (!end) end = p + std::strlen(p);
-    size_t n = codes::text_to_sjis(typed_code(), {p, static_cast<size_t>(end - p)},
+    size_t n = codes::text_to_sjis(console_code_kind(), {p, static_cast<size_t>(end - p)},
                                    options.image_format.data(), IMAGE_FORMAT_MAX);
     options.image_format[n] = '\0';
     return end;
@@ -146,10 +122,8 @@ bool set_link_paths(char value) {
 
 // The value of an environment entry that begins with name ("ZEMU=",
 // "TEMP=", "TMP="), letters compared in either case; nullptr otherwise.
-const char* env_value(const char* entry, const char* name) {
-    for (; *name; ++entry, ++name)
-        if (fold_case(*entry) != fold_case(*name)) return nullptr;
-    return entry;
+const char* env_value(const char* entry, std::string_view name) {
+    return starts_folded(entry, name) ? entry + name.size() : nullptr;
 }
 
 // The work-file directory always ends in "\", so that the work-file name

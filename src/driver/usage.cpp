@@ -65,7 +65,7 @@ void print_usage(FILE* to) {
 }
 
 void print_version() {
-    if (!console_print(stdout, "zemu %s\n", "1.71")) platform::io_failure("write", "stdout");
+    if (!console_print(stdout, "zemu %s\n", ZEMU_VERSION)) platform::io_failure("write", "stdout");
 }
 
 }  // namespace zemu

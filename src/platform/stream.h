@@ -63,6 +63,14 @@ inline const uint8_t* read_run(const Stream& s, uint32_t& n) {
 }
 inline void skip_run(Stream& s, uint32_t n) { s.cur += n; }
 
+// read_run for loops that go on to the end of the file: when the buffer
+// holds nothing more, one byte read through the stream refills it and is
+// put back first. An empty run is then the end of the file.
+inline const uint8_t* fill_run(Stream& s, uint32_t& n) {
+    if (s.cur == s.len && refill_and_get(s) >= 0) --s.cur;
+    return read_run(s, n);
+}
+
 // Room for at least `need` bytes at the position, for loops that write
 // runs straight into the buffer; commit_run then counts what they wrote.
 inline uint8_t* write_run(Stream& s, uint32_t need, uint32_t& room) {

@@ -77,6 +77,7 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
     {"/C with only a sign keeps the width", {}, {"/C40/C-"}, [](Options& o) { o.line_width = 40; }},
     {"blanks before the number", {}, {"/C  40"}, [](Options& o) { o.line_width = 40; }},
     {"TAB, blank and sign before the number", {}, {"/C\t +40"}, [](Options& o) { o.line_width = 40; }},
+    {"no other white space before the number", {}, {"/C40/C\f50/C\v50"}, [](Options& o) { o.line_width = 40; }},
     {"digits end the number", {}, {"/C40x9"}, [](Options& o) { o.line_width = 40; }},
     {"number wraps at 16 bits", {}, {"/C65576"}, [](Options& o) { o.line_width = 40; }},
     {"negative number wraps at 16 bits", {}, {"/C-65496"}, [](Options& o) { o.line_width = 40; }},
