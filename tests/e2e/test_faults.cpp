@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <vector>
 
 #include "support/run_zemu.h"
@@ -77,28 +78,50 @@ TEST_F(Faults, OutputThatCannotBeWritten) {
     }
 }
 
+// Starts the program in dir with the arguments, its standard streams on
+// the descriptors given, and its signals as a shell leaves them for a job
+// but those in `ignored`, which it starts with ignored (as under nohup).
+// Answers its process id, or -1.
+pid_t start_raw(const std::string& dir, const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd,
+                const std::vector<int>& ignored = {}) {
+    std::vector<std::string> argv_s{ZEMU_BINARY};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_s) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(in_fd, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : ignored) signal(sig, SIG_IGN);
+    char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+    execve(argv[0], argv.data(), envp);
+    _exit(127);
+}
+
+// The exit status of a run start_raw began, or -1 when a signal ended it.
+int wait_raw(pid_t pid) {
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid) return -2;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
 // Runs the program in dir with standard input from a file, standard output
 // to out_fd and standard error to err.log. Answers the exit status, or -1
 // when a signal ended the run.
 int run_raw(const std::string& dir, const char* stdin_name, int out_fd) {
-    pid_t pid = fork();
-    if (pid < 0) return -2;
-    if (pid == 0) {
-        signal(SIGPIPE, SIG_DFL);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        int in = open(stdin_name, O_RDONLY);
-        int err = open("err.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out_fd, 1);
-        dup2(err, 2);
-        char* argv[] = {const_cast<char*>(ZEMU_BINARY), nullptr};
-        char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-        execve(argv[0], argv, envp);
-        _exit(127);
-    }
-    int st = 0;
-    if (waitpid(pid, &st, 0) != pid) return -2;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    int in = open((dir + "/" + stdin_name).c_str(), O_RDONLY | O_CLOEXEC);
+    int err = open((dir + "/err.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pid_t pid = start_raw(dir, {}, in, out_fd, err);
+    close(in);
+    close(err);
+    return wait_raw(pid);
 }
 
 std::string big_page() {
@@ -209,26 +232,15 @@ TEST_F(Faults, InputThatCannotBeRead) {
 TEST_F(Faults, PipeThatCannotBeRead) {
     for (const char* code_switch : {"/Ia", "/Is", "/I8"}) {
         int p[2];
-        ASSERT_EQ(pipe(p), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (chdir(dir.path.c_str()) != 0) _exit(126);
-            int err = open("err.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int out = open("/dev/null", O_WRONLY);
-            dup2(p[1], 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            char* argv[] = {const_cast<char*>(ZEMU_BINARY), const_cast<char*>(code_switch), nullptr};
-            char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-            execve(argv[0], argv, envp);
-            _exit(127);
-        }
+        ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+        int log = open(dir.file("err.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        pid_t pid = start_raw(dir.path, {code_switch}, p[1], out, log);
         close(p[0]);
         close(p[1]);
-        int st = 0;
-        ASSERT_EQ(waitpid(pid, &st, 0), pid);
-        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << code_switch;
+        close(log);
+        close(out);
+        EXPECT_EQ(wait_raw(pid), 1) << code_switch;
         std::string err = read_file(dir.file("err.log"));
         EXPECT_NE(err.find("error : read error -> stdin (Bad file descriptor)\n"), std::string::npos)
             << code_switch << ": " << err;
@@ -351,70 +363,118 @@ std::string converted(const std::string& doc) {
     return run_zemu(s).out;
 }
 
+// A named pipe that the test holds open for reading and writing and never
+// reads: a run whose standard output it is stops once the pipe is full,
+// in pass 3 of any document longer than the pipe, and never ends by
+// itself; nor does it ever meet a pipe without a reader.
+struct UnreadPipe {
+    std::string path;
+    int fd = -1;
+    explicit UnreadPipe(const std::string& where) : path(where) {
+        if (mkfifo(path.c_str(), 0600) == 0) fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_GE(fd, 0) << path;
+    }
+    ~UnreadPipe() {
+        if (fd >= 0) close(fd);
+        unlink(path.c_str());
+    }
+};
+
 // Whenever the signal comes, the run ends by it (or has completed before
 // it), leaves no file of its own in either directory, and the output is
-// either the old file, byte for byte, or the whole new text.
+// either the old file, byte for byte, or the whole new text. How far a run
+// has got when the signal arrives is the machine's affair: on a busy one,
+// a run sent the signal right after its status line may complete, or put
+// its output in place, first. Only a run that cannot end, its text going
+// to a pipe that nobody reads, is sure to meet the signal at work.
 TEST_F(Faults, InterruptedRunsLoseNothing) {
     const std::string doc = long_page("interrupted");
     const std::string text = converted(doc);
     const std::string old = "old text\r\n";
     write_file(dir.file("page.htm"), doc);
     mkdir(dir.file("work").c_str(), 0755);
+    TempDir pipes;
     const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    // Each signal right after the status line, then a sweep in steps of
-    // 10 ms, the signals taking turns, across every pass and past the end.
+    // Each signal into a run that cannot end, then each right after the
+    // status line, then a sweep in steps of 10 ms, the signals taking
+    // turns, across every pass and past the end.
     struct Point {
         int sig;
         int delay_ms;
+        bool held;  // the text goes to an unread pipe, not to page.txt
     };
     std::vector<Point> points;
-    for (int sig : signals) points.push_back({sig, 0});
-    for (int k = 1; k <= 16; ++k) points.push_back({signals[k % 4], k * 10});
+    for (int sig : signals) points.push_back({sig, 0, true});
+    for (int sig : signals) points.push_back({sig, 0, false});
+    for (int k = 1; k <= 16; ++k) points.push_back({signals[k % 4], k * 10, false});
     int n = 0;
     for (const Point& p : points) {
         ++n;
         write_file(dir.file("page.txt"), old);
+        std::optional<UnreadPipe> unread;
         RunSpec s = job({"/O0", "page.htm"});
+        if (p.held) {
+            unread.emplace(pipes.file("out"));
+            s.args = {"page.htm"};
+            s.out = Out::FILE;
+            s.out_file = unread->path;
+        }
         s.without_unnamed_files = n % 2 == 0;
         if (n % 3 == 0) s.env.push_back("TEMP=work");
         s.limits = {{RLIMIT_CORE, 0}};
         s.signal = p.sig;
         s.signal_after = "converting";
         s.signal_delay_ms = p.delay_ms;
-        s.timeout_ms = 5000;
         RunResult r = run_zemu(s);
         std::string what = std::to_string(p.sig) + " after " + std::to_string(p.delay_ms) + " ms" +
+                           (p.held ? ", to an unread pipe" : "") +
                            (s.without_unnamed_files ? ", named files" : "");
         std::string now = read_file(dir.file("page.txt"));
-        if (r.status == 0) {
-            EXPECT_EQ(now, text) << what;
+        if (p.held) {
+            EXPECT_TRUE(r.signalled) << what;
+            EXPECT_EQ(r.status, 128 + p.sig) << what << r.err;
+            EXPECT_TRUE(now == old) << what << ": " << now.size() << " bytes";
+        } else if (r.status == 0) {
+            EXPECT_TRUE(now == text) << what << ": " << now.size() << " bytes";
         } else {
             EXPECT_EQ(r.status, 128 + p.sig) << what << r.err;
             EXPECT_TRUE(now == old || now == text) << what << ": " << now.size() << " bytes";
-        }
-        // Right after the status line the conversion has only begun.
-        if (p.delay_ms == 0) {
-            EXPECT_TRUE(r.signalled) << what;
-            EXPECT_EQ(r.status, 128 + p.sig) << what;
-            EXPECT_EQ(now, old) << what;
         }
         expect_names({"page.htm", "page.txt", "work"});
         EXPECT_TRUE(names_in(dir.file("work")).empty()) << what;
     }
 }
 
-// A signal that was ignored when the run began (nohup) stays ignored.
+// A signal that was ignored when the run began (nohup) stays ignored. The
+// run's text goes to a pipe that the test reads only once the hangup is
+// sent: until then the run cannot end, so the signal meets it at work.
 TEST_F(Faults, IgnoredHangupStaysIgnored) {
     const std::string doc = long_page("nohup");
     write_file(dir.file("page.htm"), doc);
-    RunSpec s = job({"/O0", "page.htm"});
-    s.ignored = {SIGHUP};
-    s.signal = SIGHUP;
-    s.signal_after = "converting";
-    RunResult r = run_zemu(s);
-    EXPECT_TRUE(r.signalled);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_file(dir.file("page.txt")), converted(doc));
+    int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int out[2], err[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    pid_t pid = start_raw(dir.path, {"page.htm"}, in, out[1], err[1], {SIGHUP});
+    close(in);
+    close(out[1]);
+    close(err[1]);
+    char buf[65536];
+    std::string said;  // standard error, up to the status line
+    while (said.find("converting") == std::string::npos) {
+        ssize_t k = read(err[0], buf, sizeof buf);
+        if (k <= 0) break;
+        said.append(buf, static_cast<size_t>(k));
+    }
+    EXPECT_NE(said.find("converting"), std::string::npos) << said;
+    EXPECT_EQ(kill(pid, SIGHUP), 0);
+    std::string got;
+    for (ssize_t k; (k = read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(k));
+    close(out[0]);
+    close(err[0]);
+    EXPECT_EQ(wait_raw(pid), 0);
+    EXPECT_TRUE(got == converted(doc)) << got.size() << " bytes";
+    expect_names({"page.htm"});
 }
 
 // A signal while a question waits: the terminal gets its settings back,
