@@ -78,7 +78,11 @@ bool convert_named(const char* arg, bool to_stdout) {
         console_print(stderr, "error : file not open -> %s (%s)\n", arg, platform::reason(err));
         return false;
     }
-    platform::attach(input_stream, fd, platform::StreamMode::RANDOM, arg);
+    // A named pipe (a FIFO, "<(command)", /dev/stdin) is read once, straight
+    // through, as standard input is when it is a pipe.
+    bool file = platform::repositionable(fd);
+    if (!file) platform::widen_pipe(fd);
+    platform::attach(input_stream, fd, file ? platform::StreamMode::RANDOM : platform::StreamMode::SEQUENTIAL, arg);
     platform::keep_failures(input_stream);
     if (to_stdout) {
         platform::attach(output_stream, 1, platform::StreamMode::APPEND, "stdout");

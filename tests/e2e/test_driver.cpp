@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "support/help_text.h"
 #include "support/run_zemu.h"
 
@@ -77,6 +79,19 @@ TEST_F(Driver, FileModeWritesTheTxtBesideTheInput) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
+}
+
+// A named input that is a pipe (a FIFO, "<(command)") is read once,
+// straight through, as standard input is when it is a pipe.
+TEST_F(Driver, NamedPipeAsInput) {
+    ASSERT_EQ(mkfifo(dir.file("page.htm").c_str(), 0600), 0);
+    std::thread writer([&] { write_file(dir.file("page.htm"), page()); });
+    RunSpec s = job();
+    s.args = {"page.htm"};
+    RunResult r = run_zemu(s);
+    writer.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("page.txt")), page_text());
 }
 
 TEST_F(Driver, StandardOutputRedirectedTakesEveryText) {
