@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table layout-table clean
+.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table link-table layout-table clean
 
 all: zemu
 
@@ -45,6 +45,11 @@ detect-table: zemu
 # /R0 and /R1, beside w3m -dump: the counts of the faults /R1 avoids.
 layout-table: zemu
 	python3 tools/layout_table.py --zemu $(BUILD)/zemu
+
+# Link targets on the Japanese pages of the installed documentation: A
+# tags with href against the targets of /U1.
+link-table: zemu
+	python3 tools/link_count.py --zemu $(BUILD)/zemu
 
 # Tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
