@@ -149,7 +149,10 @@ void join_source_lines() {
     FilePos n = out_pos() - start;
     seek_to(start);
     rs.column = static_cast<int16_t>(rs.column - n);
-    if (rs.space_pos > start) rs.space_pos = rs.space_before_blanks <= start ? rs.space_before_blanks : 0;
+    if (rs.space_pos > start) {
+        FilePos before = rs.space_before_blanks;
+        rs.space_pos = before > rs.line_start_pos && before <= start ? before : 0;
+    }
     rs.blanks_end_pos = NO_POS;
 }
 
