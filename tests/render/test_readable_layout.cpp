@@ -49,7 +49,7 @@ protected:
     }
 };
 
-// Rule 1: a block tag right after LI, DT or DD begins no line.
+// A block tag right after LI, DT or DD begins no line.
 TEST_F(ReadableLayout, ItemTextStaysOnTheBulletsLine) {
     test::expect_texts({
         {"a paragraph in each item", "<ul><li><p>one</p></li><li><p>two</p></li></ul>",
@@ -74,7 +74,7 @@ TEST_F(ReadableLayout, ItemTextStaysOnTheBulletsLine) {
     });
 }
 
-// Rule 2: a blank after the number; the item's further lines start at the
+// A blank after the number; the item's further lines start at the
 // column where its text began.
 TEST_F(ReadableLayout, ItemsHangTheirText) {
     std::string ten;
@@ -101,7 +101,7 @@ TEST_F(ReadableLayout, ItemsHangTheirText) {
     });
 }
 
-// Rule 3: every line begun inside a DD is two columns past its DT.
+// Every line begun inside a DD is two columns past its DT.
 TEST_F(ReadableLayout, DefinitionListsNest) {
     test::expect_texts({
         {"a table of contents", "<dl><dt>8.1<dd><dl><dt>8.1.1<dt>8.1.2</dl><dt>8.2</dl>",
@@ -133,7 +133,7 @@ TEST_F(ReadableLayout, DeepDefinitionListsIndentNoFurther) {
     EXPECT_NE(text.find("\r\nafter\r\n"), std::string::npos);
 }
 
-// Rule 4: no line of blanks, no empty line first, at most one empty line
+// No line of blanks, no empty line first, at most one empty line
 // between lines outside preformatted text.
 TEST_F(ReadableLayout, EmptyLines) {
     test::expect_texts({
@@ -142,6 +142,8 @@ TEST_F(ReadableLayout, EmptyLines) {
         {"BR tags in a row", "a<br><br><br><br>b", lines({"a", "", "b"})},
         {"the empty lines of preformatted text stay", "a<pre>x\n\n\ny</pre>b",
          lines({"a", "", "x", "", "", "y", "", "b"})},
+        {"the line end right after PRE is a line of it", "a<pre>\nx</pre>", lines({"a", "", "", "x", ""})},
+        {"a line of blanks in preformatted text is empty too", "<pre>x\n   \ny</pre>", lines({"x", "", "y", ""})},
         {"an empty text", "<p></p>", "\r\n"},
         {"an empty text under /F0", "<p></p>", "", [](Options& o) { o.final_newline = false; }},
         {"blanks alone under /L0 /S0", "<p>   </p>x<br>   <br>y", lines({"x", "", "y"}),
@@ -151,7 +153,7 @@ TEST_F(ReadableLayout, EmptyLines) {
     });
 }
 
-// Rule 5: under /Q a word goes whole to the next line; Japanese lines do
+// Under /Q a word goes whole to the next line; Japanese lines do
 // not begin or end with the characters that may not stand there.
 TEST_F(ReadableLayout, WrapKeepsWordsAndLineStartRules) {
     test::expect_texts({
@@ -170,7 +172,7 @@ TEST_F(ReadableLayout, WrapKeepsWordsAndLineStartRules) {
     });
 }
 
-// Rule 6: a line end of the source between two characters of two columns
+// A line end of the source between two characters of two columns
 // writes no blank.
 TEST_F(ReadableLayout, JapaneseLinesJoinOverSourceLineEnds) {
     test::expect_texts({
