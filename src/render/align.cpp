@@ -254,6 +254,14 @@ void align_readable() {
     EmptyLines e;
     platform::rewind(work_file2);
     for (;;) {
+        // Most lines begin with the left marker as the writer wrote it.
+        uint32_t avail;
+        const uint8_t* run = platform::read_run(work_file2, avail);
+        if (avail >= MARKER_LEN && std::memcmp(run, LEFT_MARKER, MARKER_LEN) == 0) {
+            platform::skip_run(work_file2, MARKER_LEN);
+            copy_unless_blank(e, false);
+            continue;
+        }
         int n = read_upto_lf(head, MARKER_LEN);
         if (n == 0) break;
         bool center = false, right = false, pre = false;

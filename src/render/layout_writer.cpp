@@ -75,7 +75,7 @@ void begin_readable_line(int16_t indent, bool left_only) {
     }
     if (indent < 0) indent = 0;
     rs.line_begin_pos = out_pos();
-    write_marker(line_marker(left_only), static_cast<uint32_t>(indent));
+    write_marker(line_marker(line_alignment(left_only), rs.in_pre != 0), static_cast<uint32_t>(indent));
     rs.marker_end_pos = rs.line_start_pos = out_pos();
     rs.line_indent = indent;
     if (indent > 0) {
@@ -98,21 +98,6 @@ bool line_awaits_text() {
     if (rs.text_hold_pos == NO_POS) return false;
     FilePos pos = out_pos();
     return pos == rs.text_hold_pos || (pos == rs.blanks_end_pos && rs.blanks_start_pos == rs.text_hold_pos);
-}
-
-// Blanks that follow one another, with tags that write nothing between
-// them, are one run. Under /L none is written where an item's text begins.
-void put_readable_blank(bool line_end) {
-    FilePos pos = out_pos();
-    bool held_line_end = pos == rs.join_pos;
-    if (pos != rs.blanks_end_pos) {
-        rs.blanks_start_pos = pos;
-        rs.space_before_blanks = rs.space_pos;
-        held_line_end = false;
-    }
-    if (!(options.trim_lines && pos == rs.text_hold_pos)) put_space();
-    rs.blanks_end_pos = out_pos();
-    rs.join_pos = held_line_end || line_end ? rs.blanks_end_pos : NO_POS;
 }
 
 namespace {
@@ -309,6 +294,7 @@ bool wrap_word(uint8_t b) {
 void put_readable_byte(uint8_t b) {
     // (trail_flag is kept only under /Q: without it, it stays 0.)
     if (out_pos() == rs.join_pos && rs.trail_flag == 0 && is_sjis_lead(b)) join_source_lines();
+    rs.join_pos = NO_POS;
     if (!options.force_wrap) {
         write_raw(b);
         return;

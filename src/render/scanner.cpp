@@ -293,7 +293,11 @@ constexpr uint32_t TEXT_ROOM = 64;
 // the round through render_html's switch: until a tag opens preformatted
 // text or closes the document's gate, a 0x1A, or the end of the input
 // buffer. A run is copied straight from one buffer into the other.
-void scan_text() {
+//
+// Under /R1 a run of text that follows a run of blanks holding a line end
+// may join a Japanese line to the one before.
+template <bool READABLE>
+void scan_text_in() {
     for (;;) {
         uint32_t n, room;
         const uint8_t* run = platform::read_run(work_file1, n);
@@ -302,7 +306,11 @@ void scan_text() {
         switch (TEXT_BYTES[c]) {
         case TextByte::BLANK:
             platform::skip_run(work_file1, 1);
-            put_text_blank(c);
+            if (!READABLE) {
+                put_space();
+                continue;
+            }
+            put_readable_blank(c == '\n' || c == '\r');
             continue;
         case TextByte::TAG:
             platform::skip_run(work_file1, 1);
@@ -318,13 +326,18 @@ void scan_text() {
         case TextByte::PLAIN:
             break;
         }
-        if (options.readable_layout) join_before(c);
+        if (READABLE && rs.join_pos != NO_POS) join_before(c);
         uint8_t* out = platform::write_run(work_file2, TEXT_ROOM, room);
         out[0] = c;
         uint32_t k = 1 + copy_text_bytes(run + 1, n - 1, out + 1, room - 1);
         platform::commit_run(work_file2, k);
         platform::skip_run(work_file1, k);
     }
+}
+
+void scan_text() {
+    if (options.readable_layout) scan_text_in<true>();
+    else scan_text_in<false>();
 }
 
 }  // namespace
