@@ -58,21 +58,12 @@ void line_end() {
 }
 
 // Copies bytes up to and including the next LF, which becomes a line end;
-// the bytes already in the buffer go over as whole runs.
+// the bytes go over as whole runs from the buffer.
 void copy_line() {
     for (;;) {
         uint32_t n;
-        const uint8_t* run = platform::read_run(work_file2, n);
-        if (n == 0) {
-            int c = get_byte(work_file2);
-            if (c < 0) return;
-            if (c == '\n') {
-                line_end();
-                return;
-            }
-            put_out(static_cast<uint8_t>(c));
-            continue;
-        }
+        const uint8_t* run = platform::fill_run(work_file2, n);
+        if (n == 0) return;
         uint32_t k = text_before_lf(run, n);
         if (k == n) {
             platform::skip_run(work_file2, n);
@@ -114,10 +105,7 @@ constexpr std::array<char, 256> SPACES = [] {
 }();
 
 bool same_marker(const uint8_t* head, const char* marker) {
-    for (int i = 0; i < MARKER_LEN; ++i) {
-        if (fold_case(head[i]) != static_cast<uint8_t>(marker[i])) return false;
-    }
-    return true;
+    return starts_folded(head, std::string_view{marker, MARKER_LEN});
 }
 
 // Pass 3, from work file 2 onto laid_out. Markers go; centred and
@@ -759,6 +747,14 @@ void align_readable() {
     table_report = TableReport{};
     platform::rewind(work_file2);
     for (;;) {
+        // Most lines begin with the left marker as the writer wrote it.
+        uint32_t avail;
+        const uint8_t* run = platform::read_run(work_file2, avail);
+        if (avail >= MARKER_LEN && std::memcmp(run, LEFT_MARKER, MARKER_LEN) == 0) {
+            platform::skip_run(work_file2, MARKER_LEN);
+            copy_unless_blank(e, false);
+            continue;
+        }
         FilePos line_at = platform::tell(work_file2);
         int n = read_upto_lf(head, MARKER_LEN);
         if (n == 0) break;

@@ -80,9 +80,10 @@ void begin_readable_line(int16_t indent, bool left_only) {
     }
     if (indent < 0) indent = 0;
     rs.line_begin_pos = out_pos();
+    const char* marker = line_marker(line_alignment(left_only), rs.in_pre != 0);
     rs.row_line = rs.grid_marks && rs.row_tag == ROW_TAG_ROW ? 1 : 0;
-    if (rs.row_line) write_row_marker(line_marker(left_only), static_cast<uint32_t>(indent));
-    else write_marker(line_marker(left_only), static_cast<uint32_t>(indent));
+    if (rs.row_line) write_row_marker(marker, static_cast<uint32_t>(indent));
+    else write_marker(marker, static_cast<uint32_t>(indent));
     rs.marker_end_pos = rs.line_start_pos = out_pos();
     rs.line_indent = indent;
     if (indent > 0) {
@@ -107,21 +108,6 @@ bool line_awaits_text() {
     return pos == rs.text_hold_pos || (pos == rs.blanks_end_pos && rs.blanks_start_pos == rs.text_hold_pos);
 }
 
-// Blanks that follow one another, with tags that write nothing between
-// them, are one run. Under /L none is written where an item's text begins.
-void put_readable_blank(bool line_end) {
-    FilePos pos = out_pos();
-    bool held_line_end = pos == rs.join_pos;
-    if (pos != rs.blanks_end_pos) {
-        rs.blanks_start_pos = pos;
-        held_line_end = false;
-    }
-    if (rs.cell_break != CellBreak::NONE) count_break_blank(line_end);
-    if (!(options.trim_lines && pos == rs.text_hold_pos)) put_space();
-    rs.blanks_end_pos = out_pos();
-    rs.join_pos = held_line_end || line_end ? rs.blanks_end_pos : NO_POS;
-}
-
 namespace {
 
 // Whether the character that ends at pos is a two-byte one: the bytes of
@@ -138,14 +124,17 @@ bool two_bytes_end_at(FilePos pos) {
     const uint8_t* start = end - held;
     const uint8_t* p = last;
     while (p > start && is_sjis_lead(p[-1])) --p;
-    if (p == start) return false;  // the run reaches past what the buffer holds
+    // A run that reaches past what the buffer holds tells nothing, unless
+    // the file begins there.
+    if (p == start && !platform::holds_file_start(work_file2)) return false;
     return (last - p) % 2 == 1;
 }
 
 }  // namespace
 
 // The blanks are taken back when the character written before them is a
-// two-byte one; the caller's byte opens one.
+// two-byte one; the caller's byte opens one. The blank before them is
+// again the last one, where /Q may break the line.
 void join_source_lines() {
     FilePos start = rs.blanks_start_pos;
     rs.join_pos = NO_POS;
@@ -153,7 +142,10 @@ void join_source_lines() {
     FilePos n = out_pos() - start;
     seek_to(start);
     rs.column = static_cast<int16_t>(rs.column - n);
-    if (rs.space_pos > start) rs.space_pos = 0;
+    if (rs.space_pos > start) {
+        FilePos before = rs.space_before_blanks;
+        rs.space_pos = before > rs.line_start_pos && before <= start ? before : 0;
+    }
     rs.blanks_end_pos = NO_POS;
 }
 
@@ -279,29 +271,11 @@ void carry_to_next_line(FilePos at) {
     put_again(carried, n);
 }
 
-// A break before the character c, which begins at pos (the write position,
-// or the first byte of c written just before it): at pos when c may begin
-// a line and the character before may end one; else one character earlier
-// when that break is allowed on both counts; else at pos all the same.
-void break_before(uint16_t c, FilePos pos) {
-    FilePos start = text_start();
-    bool last_known = rs.last_char_pos != NO_POS && rs.last_char_end == pos && rs.last_char_pos >= start;
-    FilePos at = pos;
-    if (must_not_begin(c) || (last_known && must_not_end(rs.last_char))) {
-        if (last_known && rs.last_char_pos > start && rs.prev_char_pos != NO_POS && !must_not_begin(rs.last_char) &&
-            !must_not_end(rs.prev_char))
-            at = rs.last_char_pos;
-    }
-    if (at == out_pos() || byte_before(at) < 0) begin_line(0);
-    else carry_to_next_line(at);
-}
-
-// Inside a word (b and the character before it are ASCII, not blanks) the
-// line breaks after its last blank, which is not written, when the line
-// keeps text before that blank. The blank of nbsp is no such blank: only
-// put_space records one. Answers whether it broke there.
-bool wrap_word(uint8_t b) {
-    if (!is_word_char(b) || !last_char_here() || !is_word_char(rs.last_char)) return false;
+// The line breaks after its last blank, which is not written: what
+// follows the blank goes to the next line. Only when the line keeps text
+// before that blank, and the blank is one put_space wrote (the blank of
+// nbsp is none). Answers whether it broke there.
+bool break_after_blank() {
     FilePos pos = out_pos();
     FilePos blank = rs.space_pos - 1;
     if (rs.space_pos <= 0 || blank <= text_start() || rs.space_pos > pos || pos - rs.space_pos > WORD_MAX) return false;
@@ -317,6 +291,37 @@ bool wrap_word(uint8_t b) {
     return true;
 }
 
+// A break before the character c, which begins at pos (the write position,
+// or the first byte of c written just before it): at pos when c may begin
+// a line and the character before may end one; else one character earlier
+// when that break is allowed on both counts; else at pos all the same.
+// Moving back never breaks a word that the line could break after a blank.
+void break_before(uint16_t c, FilePos pos) {
+    FilePos start = text_start();
+    bool last_known = rs.last_char_pos != NO_POS && rs.last_char_end == pos && rs.last_char_pos >= start;
+    FilePos at = pos;
+    if (must_not_begin(c) || (last_known && must_not_end(rs.last_char))) {
+        // What stands before the last character when no character does
+        // (a blank, a bullet) may end a line.
+        bool prev_known = rs.prev_char_pos != NO_POS;
+        if (last_known && rs.last_char_pos > start && !must_not_begin(rs.last_char) &&
+            !(prev_known && must_not_end(rs.prev_char)))
+            at = rs.last_char_pos;
+    }
+    if (at != pos && is_word_char(rs.last_char) && rs.prev_char_pos != NO_POS && is_word_char(rs.prev_char) &&
+        break_after_blank())
+        return;
+    if (at == out_pos() || byte_before(at) < 0) begin_line(0);
+    else carry_to_next_line(at);
+}
+
+// Inside a word (b and the character before it are ASCII, not blanks) the
+// line breaks after its last blank.
+bool wrap_word(uint8_t b) {
+    if (!is_word_char(b) || !last_char_here() || !is_word_char(rs.last_char)) return false;
+    return break_after_blank();
+}
+
 }  // namespace
 
 // The widths are today's: a byte is a column, a first byte breaks the line
@@ -329,6 +334,7 @@ void put_readable_byte(uint8_t b) {
     }
     // (trail_flag is kept only under /Q: without it, it stays 0.)
     if (out_pos() == rs.join_pos && rs.trail_flag == 0 && is_sjis_lead(b)) join_source_lines();
+    rs.join_pos = NO_POS;
     if (!options.force_wrap) {
         if (rs.grid_marks && text_byte_escaped(b)) write_raw(GRID_ESC);
         write_raw(b);

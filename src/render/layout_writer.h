@@ -30,8 +30,23 @@ void hold_line_for_text();
 bool line_awaits_text();
 
 // A blank of the source outside preformatted text under /R1; line_end for
-// a CR or LF.
-void put_readable_blank(bool line_end);
+// a CR or LF. Blanks that follow one another, with tags that write nothing
+// between them, are one run. Under /L none is written where an item's text
+// begins. Inline: every blank of the text comes here.
+inline void put_readable_blank(bool line_end) {
+    FilePos pos = out_pos();
+    bool held_line_end = pos == rs.join_pos;
+    if (pos != rs.blanks_end_pos) {
+        rs.blanks_start_pos = pos;
+        rs.space_before_blanks = rs.space_pos;
+        held_line_end = false;
+    }
+    if (rs.cell_break != CellBreak::NONE) count_break_blank(line_end);
+    if (!(options.trim_lines && pos == rs.text_hold_pos)) put_space();
+    rs.blanks_end_pos = out_pos();
+    rs.join_pos = held_line_end || line_end ? rs.blanks_end_pos : NO_POS;
+}
+
 // A run of blanks that held a line end of the source, between two
 // characters of two columns, is taken back before the second is written.
 void join_source_lines();
@@ -50,11 +65,13 @@ inline void put_text_blank(uint8_t c) {
     put_space();
 }
 
-// Before a byte of text that may open a character, written past put_byte.
-// (A block tag that waits after a cell's text makes its break first.)
+// Before a byte of text that opens a character, written past put_byte:
+// the run of blanks before it is over. (A block tag that waits after a
+// cell's text makes its break first.)
 inline void join_before(uint8_t b) {
     if (rs.cell_break != CellBreak::NONE) make_cell_break();
     if (out_pos() == rs.join_pos && is_sjis_lead(b)) join_source_lines();
+    rs.join_pos = NO_POS;
 }
 
 }  // namespace zemu::render

@@ -28,19 +28,13 @@ inline int next_byte_keeps_ff() { return get_byte(work_file1); }
 
 // A comment runs to the first "-" directly followed by ">"; the "-" of the
 // opening "!-" is not counted. A 0xFF ends it too. The input buffer is
-// searched for each ">" (or 0xFF) and only the byte before it looked at;
-// where the buffer runs out, one byte read through the stream refills it
-// and is put back.
+// searched for each ">" (or 0xFF) and only the byte before it looked at.
 void skip_comment() {
     uint8_t prev = 0;  // the byte read last, 0 for the opening's "-"
     for (;;) {
         uint32_t n;
-        const uint8_t* run = platform::read_run(work_file1, n);
-        if (n == 0) {
-            if (next_byte_keeps_ff() < 0) return;
-            platform::seek(work_file1, platform::tell(work_file1) - 1);
-            continue;
-        }
+        const uint8_t* run = platform::fill_run(work_file1, n);
+        if (n == 0) return;
         uint32_t k = find_first_of<'>', 0xFF>(run, n);
         if (k == n) {
             prev = run[n - 1];
@@ -70,12 +64,6 @@ void skip_tag() {
     }
 }
 
-bool is_meta(const char* t) {
-    for (int i = 0; i < 4; ++i)
-        if (fold_case(t[i]) != "meta"[i]) return false;
-    return true;
-}
-
 // Where a comment or a META tag is told apart: the two bytes at indices
 // 0 and 1 are "!-", or the four at 0 to 3 are META. A run that stores the
 // byte at index 1 or 3 may reach that point; the answer is how many of its
@@ -89,7 +77,7 @@ uint32_t bytes_before_skip(const char* tag, int i, uint32_t k, Skip& skip) {
         skip = Skip::COMMENT;
         return static_cast<uint32_t>(2 - i);
     }
-    if (i <= 3 && end > 3 && is_meta(tag)) {
+    if (i <= 3 && end > 3 && starts_folded(tag, "meta")) {
         skip = Skip::META;
         return static_cast<uint32_t>(4 - i);
     }
@@ -131,7 +119,7 @@ void capture_tag() {
             skip = Skip::COMMENT;
             break;
         }
-        if (i == 3 && is_meta(tag)) {
+        if (i == 3 && starts_folded(tag, "meta")) {
             skip = Skip::META;
             break;
         }
@@ -200,35 +188,26 @@ bool capture_short_tag() {
 bool capture_short_tag() { return false; }
 #endif
 
-// After "&": up to 10 name bytes. "&" and "<" end the name and are read
-// again; ";", a blank and 0xFF end it and are consumed. A name nobody
+// After "&": the name, gathered by entity_name_byte. A name nobody
 // resolves is written as it stands, from its "&". The character goes out
 // through put_byte, so that under /Q a forced break never falls between
 // its bytes.
 //
-// The name is taken from the input buffer; where the buffer runs out
-// first, one byte read through the stream refills it and is put back.
-bool ends_entity_name(uint8_t c) { return c == ';' || c == ' ' || c == '&' || c == '<' || c == 0xFF; }
-
+// The name is taken from the input buffer, a run at a time.
 void read_entity() {
     char* name = rs.tag_buf.data();
     FilePos after_amp = platform::tell(work_file1);
     int n = 0;
     while (n < ENTITY_NAME_MAX) {
         uint32_t avail;
-        const uint8_t* run = platform::read_run(work_file1, avail);
-        if (avail == 0) {
-            if (next_byte_keeps_ff() < 0) break;
-            platform::seek(work_file1, platform::tell(work_file1) - 1);
-            continue;
-        }
+        const uint8_t* run = platform::fill_run(work_file1, avail);
+        if (avail == 0) break;
         uint32_t take = std::min(avail, static_cast<uint32_t>(ENTITY_NAME_MAX - n));
         uint32_t k = 0;
-        for (; k < take && !ends_entity_name(run[k]); ++k) name[n + static_cast<int>(k)] = static_cast<char>(run[k]);
+        for (; k < take && entity_name_byte(run[k]) == NameByte::PART; ++k) name[n + static_cast<int>(k)] = static_cast<char>(run[k]);
         n += static_cast<int>(k);
         if (k < take) {
-            uint8_t stop = run[k];
-            platform::skip_run(work_file1, stop == '&' || stop == '<' ? k : k + 1);
+            platform::skip_run(work_file1, entity_name_byte(run[k]) == NameByte::ENDS ? k + 1 : k);
             break;
         }
         platform::skip_run(work_file1, k);
@@ -315,7 +294,11 @@ constexpr uint32_t TEXT_ROOM = 64;
 // the round through render_html's switch: until a tag opens preformatted
 // text or closes the document's gate, a 0x1A, or the end of the input
 // buffer. A run is copied straight from one buffer into the other.
-void scan_text() {
+//
+// Under /R1 a run of text that follows a run of blanks holding a line end
+// may join a Japanese line to the one before.
+template <bool READABLE>
+void scan_text_in() {
     for (;;) {
         uint32_t n, room;
         const uint8_t* run = platform::read_run(work_file1, n);
@@ -324,7 +307,11 @@ void scan_text() {
         switch (TEXT_BYTES[c]) {
         case TextByte::BLANK:
             platform::skip_run(work_file1, 1);
-            put_text_blank(c);
+            if (!READABLE) {
+                put_space();
+                continue;
+            }
+            put_readable_blank(c == '\n' || c == '\r');
             continue;
         case TextByte::TAG:
             platform::skip_run(work_file1, 1);
@@ -340,13 +327,18 @@ void scan_text() {
         case TextByte::PLAIN:
             break;
         }
-        if (options.readable_layout) join_before(c);
+        if (READABLE && (rs.join_pos != NO_POS || rs.cell_break != CellBreak::NONE)) join_before(c);
         uint8_t* out = platform::write_run(work_file2, TEXT_ROOM, room);
         out[0] = c;
         uint32_t k = 1 + copy_text_bytes(run + 1, n - 1, out + 1, room - 1);
         platform::commit_run(work_file2, k);
         platform::skip_run(work_file1, k);
     }
+}
+
+void scan_text() {
+    if (options.readable_layout) scan_text_in<true>();
+    else scan_text_in<false>();
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ void reset_render_state() {
     rs.bullet_blank_pos = NO_POS;
     rs.blanks_start_pos = NO_POS;
     rs.blanks_end_pos = NO_POS;
+    rs.space_before_blanks = NO_POS;
     rs.join_pos = NO_POS;
     rs.wrap_lead_pos = NO_POS;
     rs.lead_pos = NO_POS;
@@ -64,6 +65,7 @@ void reset_render_state() {
     rs.break_blanks_start = NO_POS;
     rs.break_blanks_end = NO_POS;
     rs.break_join_pos = NO_POS;
+    rs.break_space_before = NO_POS;
     rs.break_blanks = 0;
     rs.break_line_end = 0;
 }

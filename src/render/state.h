@@ -217,6 +217,7 @@ struct RenderState {
     FilePos bullet_blank_pos;  // just after the blank that ends the current line's bullet or number
     FilePos blanks_start_pos;  // where the run of blanks of the source written last began
     FilePos blanks_end_pos;    // just after that run (also when it wrote nothing)
+    FilePos space_before_blanks;  // space_pos as it was when that run began
     FilePos join_pos;          // blanks_end_pos when that run held a line end of the source, else NO_POS
     FilePos wrap_lead_pos;     // under /Q: where a first byte stands past the width, its break not yet placed
     FilePos lead_pos;          // under /Q: where the first byte of the character being written stands
@@ -245,6 +246,7 @@ struct RenderState {
     FilePos break_blanks_start;  // blanks_start_pos then
     FilePos break_blanks_end;  // blanks_end_pos then
     FilePos break_join_pos;    // join_pos then
+    FilePos break_space_before;  // space_before_blanks then
     int32_t break_blanks;      // blanks of the source met since the tag
     int16_t break_line_end;    // 1 when one of them was a line end
 };

@@ -25,11 +25,6 @@ bool line_has_content() { return out_pos() != rs.line_start_pos; }
 
 }  // namespace
 
-void raw_write_counted(std::string_view s) {
-    platform::put_bytes(work_file2, s.data(), static_cast<uint32_t>(s.size()));
-    rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(s.size()));
-}
-
 // One empty line between blocks; nothing when work file 2 has not grown
 // since the last block break, so tags in a row do not pile up empty lines.
 void block_gap() {

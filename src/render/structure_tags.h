@@ -3,7 +3,12 @@
 // What the structure tags of the pattern table do (lines, blocks, lists,
 // alignment); handle_tag in tags.cpp picks one by the table.
 
+#include <cstdint>
 #include <string_view>
+
+#include "platform/stream.h"
+#include "render/state.h"
+#include "shared/streams.h"
 
 namespace zemu::render {
 
@@ -13,7 +18,10 @@ namespace zemu::render {
 char align_code(const char* tag, char if_absent);
 
 // Raw bytes on the current line, their width counted in column.
-void raw_write_counted(std::string_view s);
+inline void raw_write_counted(std::string_view s) {
+    platform::put_bytes(work_file2, s.data(), static_cast<uint32_t>(s.size()));
+    rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(s.size()));
+}
 // One empty line between blocks, unless nothing was written since the last.
 void block_gap();
 void paragraph_break();

@@ -182,6 +182,7 @@ bool cell_holds_block_tag(bool paragraph) {
         rs.break_blanks_start = rs.blanks_start_pos;
         rs.break_blanks_end = rs.blanks_end_pos;
         rs.break_join_pos = rs.join_pos;
+        rs.break_space_before = rs.space_before_blanks;
         rs.break_blanks = 0;
         rs.break_line_end = 0;
     }
@@ -205,6 +206,7 @@ void make_cell_break() {
     rs.blanks_start_pos = rs.break_blanks_start;
     rs.blanks_end_pos = rs.break_blanks_end;
     rs.join_pos = rs.break_join_pos;
+    rs.space_before_blanks = rs.break_space_before;
     if (kind == CellBreak::PARAGRAPH) paragraph_break();
     else begin_line(0);
     int32_t blanks = rs.break_blanks;

@@ -11,10 +11,6 @@ namespace {
 
 void seek_back(FilePos n) { platform::seek(work_file2, out_pos() - n); }
 
-// Sixteen blanks, the piece the indentation is written in.
-constexpr char BLANKS[] = "                ";
-constexpr uint32_t BLANKS_LEN = sizeof BLANKS - 1;
-static_assert(BLANKS_LEN == 16);
 
 }  // namespace
 
@@ -46,30 +42,6 @@ void put_pre_spaces(uint32_t count) {
     rs.space_pos = out_pos();
 }
 
-// The marker of a line begun now: the innermost alignment block's, or the
-// left one (always with left_only, or in a table under /A). Lines of
-// preformatted text under /R1 take it in capitals.
-const char* line_marker(bool left_only) {
-    char code = ALIGN_LEFT;
-    if (!left_only && rs.align_depth > 0 && rs.table_left == 0) code = rs.align_stack[rs.align_depth - 1];
-    bool pre = options.readable_layout && rs.in_pre;
-    if (code == ALIGN_CENTER) return pre ? PRE_CENTER_MARKER : CENTER_MARKER;
-    if (code == ALIGN_RIGHT) return pre ? PRE_RIGHT_MARKER : RIGHT_MARKER;
-    return pre ? PRE_LEFT_MARKER : LEFT_MARKER;
-}
-
-// The marker and indent blanks go into the buffer at once. The blanks are
-// stored sixteen at a time and only the indentation's own are counted:
-// what lies past the write position is written over later or cut off at
-// the end of the pass.
-void write_marker(const char* marker, uint32_t indent) {
-    uint32_t room;
-    uint8_t* out = platform::write_run(work_file2, MARKER_LEN + indent + BLANKS_LEN, room);
-    std::memcpy(out, marker, MARKER_LEN);
-    for (uint32_t i = 0; i < indent; i += BLANKS_LEN) std::memcpy(out + MARKER_LEN + i, BLANKS, BLANKS_LEN);
-    platform::commit_run(work_file2, MARKER_LEN + indent);
-}
-
 // Opens a marked line. A line begun before and still empty is overwritten
 // in place, so line beginnings with nothing between them leave one line
 // with the alignment and indentation of the last. depth_change tells how
@@ -89,7 +61,7 @@ void begin_line(int16_t depth_change) {
         }
     }
     uint32_t indent = 2u * static_cast<uint32_t>(rs.list_depth);
-    write_marker(line_marker(false), indent);
+    write_marker(line_marker(line_alignment(false), false), indent);
     rs.marker_end_pos = rs.line_start_pos = out_pos();
     if (indent > 0) {
         rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(indent));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "codes/pass1.h"
+#include "codes/to_sjis.h"
 #include "platform/stream.h"
 #include "support/render_doc.h"
 
