@@ -286,13 +286,23 @@ void copy_marked_line() {
             platform::skip_run(work_file2, n);
             continue;
         }
-        bool lf = run[k] == '\n';
-        platform::skip_run(work_file2, k + 1);
-        if (lf) {
+        if (run[k] == '\n') {
+            platform::skip_run(work_file2, k + 1);
             line_end();
             return;
         }
-        if (!put_mark_text()) return;
+        if (k + 1 == n) {  // the pair's second byte is past the buffer
+            platform::skip_run(work_file2, k + 1);
+            if (!put_mark_text()) return;
+            continue;
+        }
+        uint8_t second = run[k + 1];
+        platform::skip_run(work_file2, k + 2);
+        if (second == '\n') {
+            line_end();
+            return;
+        }
+        put_out(mark_text(second));
     }
 }
 
@@ -404,9 +414,37 @@ struct Piece {
     uint8_t byte;          // TEXT of one byte read from a mark pair: that byte (bytes points to it)
 };
 
-// The next piece of the row line. A run of text is taken from the buffer
-// as it stands, up to a blank, a LF or a GRID_ESC.
-void next_piece(Piece& p) {
+// The kind of the pair GRID_ESC, second; TEXT (with p.byte) for a pair
+// that stands for a byte of text.
+void mark_piece(uint8_t second, Piece& p) {
+    if (second == TEXT_BLANK_MARK) {
+        p.kind = PieceKind::TEXT_BLANK;
+    } else if (second == CELL_MARK) {
+        p.kind = PieceKind::CELL;
+    } else if (second == FIRST_CELL_MARK) {
+        p.kind = PieceKind::FIRST_CELL;
+    } else {
+        p.kind = PieceKind::TEXT;
+        p.byte = second;
+        p.bytes = &p.byte;
+        p.count = 1;
+    }
+}
+
+// A row line read from the stream, piece by piece: for a line that the
+// buffer does not hold to its LF.
+struct StreamPieces {};
+
+// A row line the buffer holds to its LF: [p, end) after the marker, the
+// LF excluded.
+struct SpanPieces {
+    const uint8_t* p;
+    const uint8_t* end;
+};
+
+// The next piece. A run of text is taken as it stands, up to a blank, a
+// LF or a GRID_ESC.
+void next_piece(StreamPieces&, Piece& p) {
     uint32_t n;
     const uint8_t* run = platform::read_run(work_file2, n);
     if (n > 0) {
@@ -434,23 +472,59 @@ void next_piece(Piece& p) {
             p.kind = PieceKind::END;
             return;
         }
-        if (c == TEXT_BLANK_MARK) {
-            p.kind = PieceKind::TEXT_BLANK;
-            return;
-        }
-        if (c == CELL_MARK) {
-            p.kind = PieceKind::CELL;
-            return;
-        }
-        if (c == FIRST_CELL_MARK) {
-            p.kind = PieceKind::FIRST_CELL;
-            return;
-        }
+        mark_piece(static_cast<uint8_t>(c), p);
+        return;
     }
     p.kind = PieceKind::TEXT;
     p.byte = static_cast<uint8_t>(c);
     p.bytes = &p.byte;
     p.count = 1;
+}
+
+inline void next_piece(SpanPieces& s, Piece& p) {
+    if (s.p == s.end) {
+        p.kind = PieceKind::END;
+        return;
+    }
+    uint8_t c = *s.p;
+    if (c == ' ') {
+        ++s.p;
+        p.kind = PieceKind::SOURCE_BLANK;
+        return;
+    }
+    if (c == GRID_ESC) {
+        if (s.p + 1 == s.end) {  // the LF comes after it
+            s.p = s.end;
+            p.kind = PieceKind::END;
+            return;
+        }
+        mark_piece(s.p[1], p);
+        s.p += 2;
+        return;
+    }
+    uint32_t k = find_first_of<' ', GRID_ESC>(s.p, static_cast<uint32_t>(s.end - s.p));
+    p.kind = PieceKind::TEXT;
+    p.bytes = s.p;
+    p.count = k;
+    s.p += k;
+}
+
+// Where the next LF or GRID_ESC of [p, end) stands, or end.
+inline const uint8_t* next_stop(const uint8_t* p, const uint8_t* end) {
+    return p + find_first_of<'\n', GRID_ESC>(p, static_cast<uint32_t>(end - p));
+}
+
+// Whether the stop q (of next_stop) ends a cell that is read at once: a
+// LF, or the mark of a cell tag.
+inline bool plain_stop(const uint8_t* q, const uint8_t* end) {
+    return q < end && (*q == '\n' || (q + 1 < end && q[1] == CELL_MARK));
+}
+
+// The cell [a, b) of a span that holds no mark, its blanks of the source
+// off its ends.
+inline void trim_blanks(const uint8_t*& a, const uint8_t*& b) {
+    while (a < b && *a == ' ') ++a;
+    while (b > a && b[-1] == ' ') --b;
 }
 
 // A cell's text as its pieces come: the blanks of the source at its start
@@ -476,15 +550,20 @@ uint32_t take_waiting(CellText& c) {
     return n;
 }
 
-// A blank of the source: true when it waits in the text (not left out).
-bool source_blank(CellText& c) {
+// The state of a cell after a piece other than a blank of the source.
+inline void after_piece(CellText& c, PieceKind kind) {
+    c.after_blank = false;
+    if (kind != PieceKind::FIRST_CELL) c.collapse = false;
+}
+
+// A blank of the source.
+void source_blank(CellText& c) {
     if (c.collapse) {
         c.collapse = false;
-        return false;
+        return;
     }
     c.after_blank = true;
     if (c.started) ++c.waiting;
-    return c.started;
 }
 
 struct Grid {
@@ -522,18 +601,47 @@ int first_column(const uint8_t* marker) {
 
 bool row_is_pre(const uint8_t* marker) { return marker[ROW_ALIGN_AT] >= 'A' && marker[ROW_ALIGN_AT] <= 'Z'; }
 
-// The widths of one row line's cells, read after its marker. False when
-// it has more columns than the grid lays out.
-bool measure_row(const uint8_t* marker) {
-    bool pre = row_is_pre(marker);
-    int col = first_column(marker);
-    int last_col = -1;
-    uint32_t last_reach = 0;
+// ---------------------------------------------------------------------------
+// The first read: the widths of the columns
+
+// One row line as it is measured.
+struct RowWidths {
+    int col;             // the column of the cell being read
+    int last_col = -1;   // the column of the row's last text other than blanks
+    uint32_t last_reach = 0;  // how far that text reaches in its column
+};
+
+// A cell ends. False when its column is past those the grid lays out.
+bool measured_cell(RowWidths& r, uint32_t width, uint32_t reach) {
+    if (r.col >= MAX_GRID_COLUMNS) return false;
+    if (width > grid.width[r.col]) grid.width[r.col] = width;
+    if (reach > 0) {
+        r.last_col = r.col;
+        r.last_reach = reach;
+    }
+    if (r.col + 1 > grid.columns) grid.columns = r.col + 1;
+    ++r.col;
+    return true;
+}
+
+// A row ends. Its line is at least as wide as the widths so far make it,
+// and the widths only grow: when that is wider than the line width after
+// the indentation, so is the grid, and the first read stops. False then.
+bool measured_row(const RowWidths& r, uint32_t indent) {
+    if (r.last_col < 0) return true;
+    if (r.last_reach > grid.reach[r.last_col]) grid.reach[r.last_col] = r.last_reach;
+    uint64_t line = indent + r.last_reach;
+    for (int c = 0; c < r.last_col; ++c) line += grid.width[c] + 2;
+    return line <= static_cast<uint64_t>(options.line_width);
+}
+
+// The cells from the reader's place to the line's end, piece by piece.
+template <typename PIECES>
+bool measure_pieces(PIECES& src, RowWidths& r, bool pre) {
     CellText cell;
     Piece p;
     for (;;) {
-        next_piece(p);
-        bool blank = p.kind == PieceKind::SOURCE_BLANK;
+        next_piece(src, p);
         switch (p.kind) {
         case PieceKind::TEXT:
             take_waiting(cell);
@@ -546,40 +654,70 @@ bool measure_row(const uint8_t* marker) {
             break;
         case PieceKind::SOURCE_BLANK:
             source_blank(cell);
-            break;
+            continue;
         case PieceKind::FIRST_CELL:
             cell.collapse = cell.after_blank && options.strip_spaces && !pre;
             break;
         case PieceKind::CELL:
         case PieceKind::END:
-            if (col >= MAX_GRID_COLUMNS) return false;
-            if (cell.width > grid.width[col]) grid.width[col] = cell.width;
-            if (cell.reach > 0) {
-                last_col = col;
-                last_reach = cell.reach;
-            }
-            if (col + 1 > grid.columns) grid.columns = col + 1;
-            if (p.kind == PieceKind::END) {
-                if (last_col >= 0 && last_reach > grid.reach[last_col]) grid.reach[last_col] = last_reach;
-                return true;
-            }
-            ++col;
+            if (!measured_cell(r, cell.width, cell.reach)) return false;
+            if (p.kind == PieceKind::END) return true;
             cell = CellText{};
             continue;
         }
-        if (!blank) {
-            cell.after_blank = false;
-            if (p.kind != PieceKind::FIRST_CELL) cell.collapse = false;
-        }
+        after_piece(cell, p.kind);
     }
 }
 
-// The first read: the widths of the columns, from the table's first row
-// line (at start) to the line after its last. False when the table keeps
-// its rows; cause tells why.
+// One row line after its marker. The cells that the buffer holds are
+// found by their marks, each at once, up to a cell with another mark in
+// it (or past the buffer's end); from there on, piece by piece, from the
+// buffer while it holds the line to its LF, else from the stream. Answers
+// GRID_CANDIDATE, or why the table keeps its rows: VERDICT_COLUMNS when
+// the row has more columns than the grid lays out, VERDICT_WIDTH when the
+// grid is sure to be wider than the line width (the position is then
+// somewhere in the line).
+char measure_row(const uint8_t* marker, uint32_t indent) {
+    RowWidths r;
+    r.col = first_column(marker);
+    bool pre = row_is_pre(marker);
+    uint32_t n;
+    const uint8_t* run = platform::read_run(work_file2, n);
+    const uint8_t* end = run + n;
+    const uint8_t* p = run;
+    for (;;) {
+        const uint8_t* q = next_stop(p, end);
+        if (!plain_stop(q, end)) break;
+        const uint8_t* a = p;
+        const uint8_t* b = q;
+        trim_blanks(a, b);
+        uint32_t w = static_cast<uint32_t>(b - a);
+        if (!measured_cell(r, w, w)) return VERDICT_COLUMNS;
+        if (*q == '\n') {
+            platform::skip_run(work_file2, static_cast<uint32_t>(q + 1 - run));
+            return measured_row(r, indent) ? GRID_CANDIDATE : VERDICT_WIDTH;
+        }
+        p = q + 2;
+    }
+    const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    bool ok;
+    if (lf) {
+        SpanPieces s{p, lf};
+        platform::skip_run(work_file2, static_cast<uint32_t>(lf + 1 - run));
+        ok = measure_pieces(s, r, pre);
+    } else {
+        StreamPieces stream;
+        platform::skip_run(work_file2, static_cast<uint32_t>(p - run));
+        ok = measure_pieces(stream, r, pre);
+    }
+    if (!ok) return VERDICT_COLUMNS;
+    return measured_row(r, indent) ? GRID_CANDIDATE : VERDICT_WIDTH;
+}
+
+// The first read, from the table's first row line (at start) to the line
+// after its last. False when the table keeps its rows; cause tells why.
 bool measure_table(FilePos start, char& cause) {
-    grid.width.fill(0);
-    grid.reach.fill(0);
+    for (int c = 0; c < grid.columns; ++c) grid.width[c] = grid.reach[c] = 0;
     grid.columns = 0;
     grid.indent = 0;
     platform::seek(work_file2, start);
@@ -595,8 +733,9 @@ bool measure_table(FilePos start, char& cause) {
         first = false;
         uint32_t indent = read_count(marker + ROW_INDENT_AT);
         if (indent > grid.indent) grid.indent = indent;
-        if (!measure_row(marker)) {
-            cause = VERDICT_COLUMNS;
+        char verdict = measure_row(marker, indent);
+        if (verdict != GRID_CANDIDATE) {
+            cause = verdict;
             return false;
         }
     }
@@ -613,67 +752,142 @@ bool measure_table(FilePos start, char& cause) {
     return true;
 }
 
-// The second read: one row line, after its marker, as a line of the grid.
-// Blanks are held until a byte other than a blank follows them, so that
-// no line ends in blanks; a row whose cells hold no text gives no line,
-// one whose text is blanks alone an empty line.
-void write_grid_row(const uint8_t* marker, uint32_t pad, EmptyLines& e) {
-    bool pre = row_is_pre(marker);
-    int col = first_column(marker);
-    uint64_t held = pad + read_count(marker + ROW_INDENT_AT);
-    for (int c = 0; c < col && c < MAX_GRID_COLUMNS; ++c) held += grid.width[c] + 2;
-    bool wrote = false, text = false;
-    auto flush = [&]() {
-        if (!wrote) text_line(e);
-        wrote = true;
-        while (held > 0) {
-            uint32_t k = held > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(held);
-            put_spaces(k);
-            held -= k;
+// ---------------------------------------------------------------------------
+// The second read: the lines of the grid
+
+// One row line as it is written. Blanks are held until a byte other than
+// a blank follows them, so that no line ends in blanks. The line is put
+// together in line, which holds a grid's line (no wider than the width)
+// whole; a longer one goes out in pieces.
+struct RowText {
+    EmptyLines* e;
+    bool pre;           // the row is one of preformatted text
+    int col;            // the column of the cell being written
+    uint64_t held = 0;  // blanks not yet written
+    bool wrote = false;  // a byte other than a blank has been written
+    bool text = false;   // the row has text, if only blanks
+    uint32_t used = 0;   // bytes of line in use
+    std::array<uint8_t, LINE_WIDTH_MAX + 1> line;  // the line so far
+};
+
+void flush_row(RowText& r) {
+    put_text(r.line.data(), r.used);
+    r.used = 0;
+}
+
+void row_bytes(RowText& r, const uint8_t* p, uint32_t n) {
+    if (n == 0) return;
+    if (!r.wrote) text_line(*r.e);
+    r.wrote = true;
+    r.text = true;
+    // Most cells are short: the bytes go over one by one.
+    while (r.held > 0) {
+        if (r.used == r.line.size()) flush_row(r);
+        r.line[r.used++] = ' ';
+        --r.held;
+    }
+    if (n > r.line.size() - r.used) {
+        flush_row(r);
+        if (n > r.line.size()) {
+            put_text(p, n);
+            return;
         }
-    };
+    }
+    for (uint32_t i = 0; i < n; ++i) r.line[r.used + i] = p[i];
+    r.used += n;
+}
+
+// A cell of the given width ends: its padding and the two blanks after it.
+void end_cell(RowText& r, uint32_t width) {
+    uint32_t w = r.col < MAX_GRID_COLUMNS ? grid.width[r.col] : width;
+    r.held += (w > width ? w - width : 0) + 2;
+    ++r.col;
+}
+
+// A row whose cells hold no text gives no line; one whose text is blanks
+// alone an empty line.
+void end_row(RowText& r) {
+    if (r.wrote) {
+        flush_row(r);
+        line_end();
+    } else if (r.text) {
+        empty_line(*r.e, r.pre, true);
+    }
+}
+
+template <typename PIECES>
+void write_pieces(PIECES& src, RowText& r) {
     CellText cell;
     Piece p;
     for (;;) {
-        next_piece(p);
-        bool blank = p.kind == PieceKind::SOURCE_BLANK;
+        next_piece(src, p);
         switch (p.kind) {
         case PieceKind::TEXT:
-            held += take_waiting(cell);
-            flush();
-            put_text(p.bytes, p.count);
+            r.held += take_waiting(cell);
+            row_bytes(r, p.bytes, p.count);
             cell.width += p.count;
-            text = true;
             break;
         case PieceKind::TEXT_BLANK:
-            held += take_waiting(cell);
-            held += 1;
+            r.held += take_waiting(cell) + 1;
             cell.width += 1;
-            text = true;
+            r.text = true;
             break;
         case PieceKind::SOURCE_BLANK:
             source_blank(cell);
-            break;
+            continue;
         case PieceKind::FIRST_CELL:
-            cell.collapse = cell.after_blank && options.strip_spaces && !pre;
+            cell.collapse = cell.after_blank && options.strip_spaces && !r.pre;
             break;
-        case PieceKind::CELL: {
-            uint32_t w = col < MAX_GRID_COLUMNS ? grid.width[col] : cell.width;
-            held += (w > cell.width ? w - cell.width : 0) + 2;
-            ++col;
+        case PieceKind::CELL:
+            end_cell(r, cell.width);
             cell = CellText{};
             continue;
-        }
         case PieceKind::END:
-            if (wrote) line_end();
-            else if (text) empty_line(e, pre, true);
             return;
         }
-        if (!blank) {
-            cell.after_blank = false;
-            if (p.kind != PieceKind::FIRST_CELL) cell.collapse = false;
-        }
+        after_piece(cell, p.kind);
     }
+}
+
+// One row line after its marker, as a line of the grid; the cells are
+// taken as measure_row takes them.
+void write_grid_row(const uint8_t* marker, uint32_t pad, EmptyLines& e) {
+    RowText r;
+    r.e = &e;
+    r.pre = row_is_pre(marker);
+    r.col = first_column(marker);
+    r.held = pad + read_count(marker + ROW_INDENT_AT);
+    for (int c = 0; c < r.col && c < MAX_GRID_COLUMNS; ++c) r.held += grid.width[c] + 2;
+    uint32_t n;
+    const uint8_t* run = platform::read_run(work_file2, n);
+    const uint8_t* end = run + n;
+    const uint8_t* p = run;
+    for (;;) {
+        const uint8_t* q = next_stop(p, end);
+        if (!plain_stop(q, end)) break;
+        const uint8_t* a = p;
+        const uint8_t* b = q;
+        trim_blanks(a, b);
+        row_bytes(r, a, static_cast<uint32_t>(b - a));
+        if (*q == '\n') {
+            platform::skip_run(work_file2, static_cast<uint32_t>(q + 1 - run));
+            end_row(r);
+            return;
+        }
+        end_cell(r, static_cast<uint32_t>(b - a));
+        p = q + 2;
+    }
+    const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (lf) {
+        SpanPieces s{p, lf};
+        platform::skip_run(work_file2, static_cast<uint32_t>(lf + 1 - run));
+        write_pieces(s, r);
+    } else {
+        StreamPieces stream;
+        platform::skip_run(work_file2, static_cast<uint32_t>(p - run));
+        write_pieces(stream, r);
+    }
+    end_row(r);
 }
 
 // The padding of every line of the grid: that of its widest line, by the
