@@ -175,9 +175,9 @@ void write_aligned_lines() {
 // a line are held (as a count) until a byte other than a blank shows
 // that the line has text.
 //
-// Under /R1 /D0 work file 2 holds the marks of the grid (state.h): every
-// GRID_ESC opens a pair, written as the text it stands for, and a table
-// whose verdict is GRID_CANDIDATE is laid out as a grid below.
+// Under /R1 /D0 work file 2 holds the marks of the grid (state.h): each is
+// written as the text it stands for, and a table whose verdict is
+// GRID_CANDIDATE is laid out as a grid below.
 
 struct EmptyLines {
     bool started = false;     // a line with text has been written
@@ -218,21 +218,18 @@ void empty_line(EmptyLines& e, bool pre, bool ended) {
     e.last_empty = true;
 }
 
-// The text byte a mark pair stands for, by the byte after its GRID_ESC: a
-// 0x1A, a blank (of the text, or a delimiter), or any other byte as it
-// stands (a GRID_ESC that a wrap parted from its pair is left out).
-uint8_t mark_text(uint8_t second) {
-    if (second == GRID_ESC) return GRID_ESC;
-    if (second == TEXT_BLANK_MARK || second == CELL_MARK || second == FIRST_CELL_MARK) return ' ';
-    return second;
-}
-
-// Runs of text end at a LF, and under the marks at a GRID_ESC.
+// Runs of text end at a LF, and under the marks at one of the grid's bytes.
 struct LineEndOrMark {
-    static bool at(uint8_t b) { return b == '\n' || b == GRID_ESC; }
+    static bool at(uint8_t b) { return b == '\n' || is_grid_byte(b); }
 #if ZEMU_SSE2
     static __m128i hits(__m128i v) {
-        return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(GRID_ESC))));
+        __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+        __m128i esc = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(GRID_ESC)));
+        // CELL_MARK to TEXT_BLANK_MARK: the bytes whose distance below the
+        // last is at most 2.
+        __m128i below = _mm_sub_epi8(_mm_set1_epi8(static_cast<char>(TEXT_BLANK_MARK)), v);
+        __m128i marks = _mm_cmpeq_epi8(_mm_min_epu8(below, _mm_set1_epi8(2)), below);
+        return _mm_or_si128(_mm_or_si128(lf, esc), marks);
     }
 #endif
 };
@@ -249,20 +246,21 @@ uint32_t text_before_lf_or_mark(const uint8_t* p, uint32_t n) {
     }
 }
 
-// After a GRID_ESC: the text of its pair. False when the line ends there
+// After a GRID_ESC: the byte of its pair. False when the line ends there
 // (a LF after a GRID_ESC, which then becomes the line end, or the file's end).
-bool put_mark_text() {
+bool put_pair_byte() {
     int c = get_byte(work_file2);
     if (c < 0) return false;
     if (c == '\n') {
         line_end();
         return false;
     }
-    put_out(mark_text(static_cast<uint8_t>(c)));
+    put_out(static_cast<uint8_t>(c));
     return true;
 }
 
-// copy_line for a file with the marks: each pair goes as its text.
+// copy_line for a file with the marks: a pair goes as the byte it holds,
+// a mark that stands for a blank as that blank.
 void copy_marked_line() {
     for (;;) {
         uint32_t n;
@@ -275,10 +273,10 @@ void copy_marked_line() {
                 return;
             }
             if (c == GRID_ESC) {
-                if (!put_mark_text()) return;
+                if (!put_pair_byte()) return;
                 continue;
             }
-            put_out(static_cast<uint8_t>(c));
+            put_out(is_blank_mark(static_cast<uint8_t>(c)) ? ' ' : static_cast<uint8_t>(c));
             continue;
         }
         uint32_t k = text_before_lf_or_mark(run, n);
@@ -286,23 +284,24 @@ void copy_marked_line() {
             platform::skip_run(work_file2, n);
             continue;
         }
-        if (run[k] == '\n') {
-            platform::skip_run(work_file2, k + 1);
+        uint8_t stop = run[k];
+        platform::skip_run(work_file2, k + 1);
+        if (stop == '\n') {
             line_end();
             return;
         }
-        if (k + 1 == n) {  // the pair's second byte is past the buffer
-            platform::skip_run(work_file2, k + 1);
-            if (!put_mark_text()) return;
-            continue;
-        }
-        uint8_t second = run[k + 1];
-        platform::skip_run(work_file2, k + 2);
-        if (second == '\n') {
-            line_end();
+        if (stop != GRID_ESC) {
+            put_out(' ');
+        } else if (k + 1 < n) {  // the pair's byte is in the buffer
+            platform::skip_run(work_file2, 1);
+            if (run[k + 1] == '\n') {
+                line_end();
+                return;
+            }
+            put_out(run[k + 1]);
+        } else if (!put_pair_byte()) {
             return;
         }
-        put_out(mark_text(second));
     }
 }
 
@@ -313,8 +312,8 @@ void copy_rest_of_line() {
 
 // The rest of a left-aligned line (or one without marker, or one too long
 // to align): its leading blanks are counted; the first other byte writes
-// them after what the line's text needs first. A mark pair that stands
-// for a blank counts as one.
+// them after what the line's text needs first. A mark that stands for a
+// blank counts as one; a pair is text.
 void copy_unless_blank(EmptyLines& e, bool pre) {
     uint32_t blanks = 0;
     for (;;) {
@@ -330,7 +329,7 @@ void copy_unless_blank(EmptyLines& e, bool pre) {
             continue;
         }
         uint32_t k = 0;
-        while (k < n && run[k] == ' ') ++k;
+        while (k < n && (run[k] == ' ' || (marks_on && is_blank_mark(run[k])))) ++k;
         blanks += k;
         platform::skip_run(work_file2, k);
         if (k == n) continue;
@@ -350,14 +349,9 @@ void copy_unless_blank(EmptyLines& e, bool pre) {
                 empty_line(e, pre, true);
                 return;
             }
-            uint8_t b = mark_text(static_cast<uint8_t>(c));
-            if (b == ' ') {
-                ++blanks;
-                continue;
-            }
             text_line(e);
             put_spaces(blanks);
-            put_out(b);
+            put_out(static_cast<uint8_t>(c));
             copy_marked_line();
             return;
         }
@@ -374,7 +368,7 @@ bool only_blanks(const uint8_t* p, int n) {
     return true;
 }
 
-// read_upto_lf, each mark pair read as its text: up to n bytes of text.
+// read_upto_lf, the marks read as the text they stand for: up to n bytes.
 int read_marked_upto_lf(uint8_t* buf, int n) {
     int r = 0;
     while (r < n) {
@@ -384,9 +378,11 @@ int read_marked_upto_lf(uint8_t* buf, int n) {
             c = get_byte(work_file2);
             if (c < 0) break;
             if (c != '\n') {
-                buf[r++] = mark_text(static_cast<uint8_t>(c));
+                buf[r++] = static_cast<uint8_t>(c);
                 continue;
             }
+        } else if (is_blank_mark(static_cast<uint8_t>(c))) {
+            c = ' ';
         }
         buf[r++] = static_cast<uint8_t>(c);
         if (c == '\n') break;
@@ -411,24 +407,26 @@ struct Piece {
     PieceKind kind;
     const uint8_t* bytes;  // TEXT: where its bytes lie, valid until the next read
     uint32_t count;        // TEXT: how many
-    uint8_t byte;          // TEXT of one byte read from a mark pair: that byte (bytes points to it)
+    uint8_t byte;          // TEXT of the byte of a pair: that byte (bytes points to it)
 };
 
-// The kind of the pair GRID_ESC, second; TEXT (with p.byte) for a pair
-// that stands for a byte of text.
-void mark_piece(uint8_t second, Piece& p) {
-    if (second == TEXT_BLANK_MARK) {
-        p.kind = PieceKind::TEXT_BLANK;
-    } else if (second == CELL_MARK) {
-        p.kind = PieceKind::CELL;
-    } else if (second == FIRST_CELL_MARK) {
-        p.kind = PieceKind::FIRST_CELL;
-    } else {
-        p.kind = PieceKind::TEXT;
-        p.byte = second;
-        p.bytes = &p.byte;
-        p.count = 1;
+// The piece of a byte that is no text byte: a blank or a mark. False for
+// a GRID_ESC or a byte of text.
+bool mark_piece(uint8_t b, Piece& p) {
+    switch (b) {
+    case ' ': p.kind = PieceKind::SOURCE_BLANK; return true;
+    case TEXT_BLANK_MARK: p.kind = PieceKind::TEXT_BLANK; return true;
+    case CELL_MARK: p.kind = PieceKind::CELL; return true;
+    case FIRST_CELL_MARK: p.kind = PieceKind::FIRST_CELL; return true;
+    default: return false;
     }
+}
+
+void pair_piece(uint8_t b, Piece& p) {
+    p.kind = PieceKind::TEXT;
+    p.byte = b;
+    p.bytes = &p.byte;
+    p.count = 1;
 }
 
 // A row line read from the stream, piece by piece: for a line that the
@@ -443,12 +441,12 @@ struct SpanPieces {
 };
 
 // The next piece. A run of text is taken as it stands, up to a blank, a
-// LF or a GRID_ESC.
+// LF or a byte of the marks.
 void next_piece(StreamPieces&, Piece& p) {
     uint32_t n;
     const uint8_t* run = platform::read_run(work_file2, n);
     if (n > 0) {
-        uint32_t k = find_first_of<' ', '\n', GRID_ESC>(run, n);
+        uint32_t k = find_first_of<' ', '\n', GRID_ESC, CELL_MARK, FIRST_CELL_MARK, TEXT_BLANK_MARK>(run, n);
         if (k > 0) {
             platform::skip_run(work_file2, k);
             p.kind = PieceKind::TEXT;
@@ -462,23 +460,15 @@ void next_piece(StreamPieces&, Piece& p) {
         p.kind = PieceKind::END;
         return;
     }
-    if (c == ' ') {
-        p.kind = PieceKind::SOURCE_BLANK;
-        return;
-    }
+    if (mark_piece(static_cast<uint8_t>(c), p)) return;
     if (c == GRID_ESC) {
         c = get_byte(work_file2);
         if (c < 0 || c == '\n') {
             p.kind = PieceKind::END;
             return;
         }
-        mark_piece(static_cast<uint8_t>(c), p);
-        return;
     }
-    p.kind = PieceKind::TEXT;
-    p.byte = static_cast<uint8_t>(c);
-    p.bytes = &p.byte;
-    p.count = 1;
+    pair_piece(static_cast<uint8_t>(c), p);
 }
 
 inline void next_piece(SpanPieces& s, Piece& p) {
@@ -487,9 +477,8 @@ inline void next_piece(SpanPieces& s, Piece& p) {
         return;
     }
     uint8_t c = *s.p;
-    if (c == ' ') {
+    if (mark_piece(c, p)) {
         ++s.p;
-        p.kind = PieceKind::SOURCE_BLANK;
         return;
     }
     if (c == GRID_ESC) {
@@ -498,27 +487,25 @@ inline void next_piece(SpanPieces& s, Piece& p) {
             p.kind = PieceKind::END;
             return;
         }
-        mark_piece(s.p[1], p);
+        pair_piece(s.p[1], p);
         s.p += 2;
         return;
     }
-    uint32_t k = find_first_of<' ', GRID_ESC>(s.p, static_cast<uint32_t>(s.end - s.p));
+    uint32_t k = find_first_of<' ', GRID_ESC, CELL_MARK, FIRST_CELL_MARK, TEXT_BLANK_MARK>(s.p, static_cast<uint32_t>(s.end - s.p));
     p.kind = PieceKind::TEXT;
     p.bytes = s.p;
     p.count = k;
     s.p += k;
 }
 
-// Where the next LF or GRID_ESC of [p, end) stands, or end.
+// Where the next LF or byte of the marks of [p, end) stands, or end.
 inline const uint8_t* next_stop(const uint8_t* p, const uint8_t* end) {
-    return p + find_first_of<'\n', GRID_ESC>(p, static_cast<uint32_t>(end - p));
+    return p + find_first_of<'\n', GRID_ESC, CELL_MARK, FIRST_CELL_MARK, TEXT_BLANK_MARK>(p, static_cast<uint32_t>(end - p));
 }
 
 // Whether the stop q (of next_stop) ends a cell that is read at once: a
 // LF, or the mark of a cell tag.
-inline bool plain_stop(const uint8_t* q, const uint8_t* end) {
-    return q < end && (*q == '\n' || (q + 1 < end && q[1] == CELL_MARK));
-}
+inline bool plain_stop(const uint8_t* q, const uint8_t* end) { return q < end && (*q == '\n' || *q == CELL_MARK); }
 
 // The cell [a, b) of a span that holds no mark, its blanks of the source
 // off its ends.
@@ -697,7 +684,7 @@ char measure_row(const uint8_t* marker, uint32_t indent) {
             platform::skip_run(work_file2, static_cast<uint32_t>(q + 1 - run));
             return measured_row(r, indent) ? GRID_CANDIDATE : VERDICT_WIDTH;
         }
-        p = q + 2;
+        p = q + 1;
     }
     const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     bool ok;
@@ -875,7 +862,7 @@ void write_grid_row(const uint8_t* marker, uint32_t pad, EmptyLines& e) {
             return;
         }
         end_cell(r, static_cast<uint32_t>(b - a));
-        p = q + 2;
+        p = q + 1;
     }
     const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     if (lf) {

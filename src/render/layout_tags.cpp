@@ -12,6 +12,7 @@
 #include "render/layout_writer.h"
 #include "render/state.h"
 #include "render/structure_tags.h"
+#include "render/table_marks.h"
 #include "render/writer.h"
 #include "shared/options.h"
 #include "shared/streams.h"
@@ -207,6 +208,7 @@ void close_readable_pre() {
     rs.in_pre = 0;
     if (out_pos() == rs.marker_end_pos) {
         if (rs.block_sep_pos == rs.marker_end_pos) rs.block_sep_pos = rs.line_begin_pos;
+        if (rs.grid_marks) grid_take_back(rs.line_begin_pos);
         platform::seek(work_file2, rs.line_begin_pos);
         rs.line_start_pos = out_pos();
         rs.marker_end_pos = NO_POS;

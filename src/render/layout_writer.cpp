@@ -208,18 +208,15 @@ void note_char(uint16_t c, FilePos start) {
 }
 
 // Writes b and counts its column, keeping the two-byte state and the two
-// characters written last. With mark (under the grid's marks), GRID_ESC
-// and mark are written in its place: one character, b, of one column.
-void put_tracked(uint8_t b, uint8_t mark = 0) {
+// characters written last. Under the grid's marks the bytes written for
+// it may be others: shown, after a GRID_ESC when prefixed; still one
+// character, b, of one column.
+void put_tracked(uint8_t b, uint8_t shown, bool prefixed) {
     FilePos at = out_pos();
     bool first = (b & 0x80) && rs.trail_flag == 0;
     rs.column = static_cast<int16_t>(rs.column + 1);
-    if (mark) {
-        write_raw(GRID_ESC);
-        write_raw(mark);
-    } else {
-        write_raw(b);
-    }
+    if (prefixed) write_raw(GRID_ESC);
+    write_raw(shown);
     if (first) {
         rs.trail_flag = 1;
         rs.lead_pos = at;
@@ -235,24 +232,32 @@ void put_tracked(uint8_t b, uint8_t mark = 0) {
     note_char(b, at);
 }
 
-// A text byte, after a GRID_ESC where the marks want one.
+void put_tracked(uint8_t b) { put_tracked(b, b, false); }
+
+// A text byte, in the form the marks want.
 void put_text_tracked(uint8_t b) {
-    if (rs.grid_marks && text_byte_escaped(b)) put_tracked(b, b);
-    else put_tracked(b);
+    if (!rs.grid_marks) {
+        put_tracked(b);
+        return;
+    }
+    bool prefixed;
+    uint8_t shown = marked_text_byte(b, prefixed);
+    put_tracked(b, shown, prefixed);
 }
 
-// What a mark pair stands for on the line: a 0x1A, or a blank.
-uint8_t mark_stands_for(uint8_t mark) { return mark == GRID_ESC ? GRID_ESC : ' '; }
-
-// Bytes taken from the line written again, as they were counted: a mark
-// pair as the one character it stands for.
+// Bytes taken from the line written again, as they were counted: a pair
+// as the byte of the text it holds, a mark that stands for a blank as
+// that blank (as a delimiter or a blank written as they are would be).
 void put_again(const uint8_t* bytes, FilePos n) {
     for (FilePos i = 0; i < n; ++i) {
-        if (rs.grid_marks && bytes[i] == GRID_ESC && i + 1 < n) {
+        uint8_t b = bytes[i];
+        if (rs.grid_marks && b == GRID_ESC && i + 1 < n) {
             ++i;
-            put_tracked(mark_stands_for(bytes[i]), bytes[i]);
+            put_tracked(bytes[i], bytes[i], true);
+        } else if (rs.grid_marks && is_blank_mark(b)) {
+            put_tracked(' ', b, false);
         } else {
-            put_tracked(bytes[i]);
+            put_tracked(b);
         }
     }
 }
@@ -336,7 +341,13 @@ void put_readable_byte(uint8_t b) {
     if (out_pos() == rs.join_pos && rs.trail_flag == 0 && is_sjis_lead(b)) join_source_lines();
     rs.join_pos = NO_POS;
     if (!options.force_wrap) {
-        if (rs.grid_marks && text_byte_escaped(b)) write_raw(GRID_ESC);
+        if (rs.grid_marks) {
+            bool prefixed;
+            uint8_t shown = marked_text_byte(b, prefixed);
+            if (prefixed) write_raw(GRID_ESC);
+            write_raw(shown);
+            return;
+        }
         write_raw(b);
         return;
     }

@@ -230,10 +230,13 @@ uint32_t plain_run_length(const uint8_t* run, uint32_t n) {
 
 // Without the forced wrap a plain byte goes straight to work file 2, so a
 // run of them is copied whole from the input buffer.
+// (Under the grid's marks the run ends at a byte of the marks too, which
+// render_html writes in its pair.)
 void copy_plain_run() {
     uint32_t n;
     const uint8_t* run = platform::read_run(work_file1, n);
-    uint32_t k = plain_run_length(run, n);
+    uint32_t k = rs.grid_marks ? find_first_of<'<', '&', ' ', '\t', '\n', '\r', GRID_ESC, CELL_MARK, FIRST_CELL_MARK, TEXT_BLANK_MARK>(run, n)
+                               : plain_run_length(run, n);
     platform::put_bytes(work_file2, run, k);
     platform::skip_run(work_file1, k);
 }
@@ -328,6 +331,9 @@ void scan_text_in() {
             break;
         }
         if (READABLE && (rs.join_pos != NO_POS || rs.cell_break != CellBreak::NONE)) join_before(c);
+        // A byte below the blank only begins a run: one of the grid's marks
+        // goes in its pair.
+        if (READABLE && c < ' ' && rs.grid_marks && is_grid_byte(c)) write_raw(GRID_ESC);
         uint8_t* out = platform::write_run(work_file2, TEXT_ROOM, room);
         out[0] = c;
         uint32_t k = 1 + copy_text_bytes(run + 1, n - 1, out + 1, room - 1);
@@ -401,6 +407,7 @@ void render_html() {
                 break;
             }
             if (options.readable_layout && !rs.in_pre) join_before(static_cast<uint8_t>(c));
+            if (rs.grid_marks && is_grid_byte(static_cast<uint8_t>(c))) write_raw(GRID_ESC);
             write_raw(static_cast<uint8_t>(c));
             if (rs.in_pre) copy_plain_run();
             else scan_text();

@@ -50,7 +50,7 @@ namespace {
 
 void title_put(TitleText& t, uint8_t b) {
     if (t.blank_pending) write_raw(' ');
-    if (rs.grid_marks && b == GRID_ESC) write_raw(GRID_ESC);
+    if (rs.grid_marks && is_grid_byte(b)) write_raw(GRID_ESC);
     write_raw(b);
     t.blank_pending = false;
     t.started = true;

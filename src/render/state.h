@@ -70,30 +70,35 @@ constexpr char LAYOUT_LOOSE_DL = 'd';  // a DT or DD outside a DL, which acts as
 // the cells; pass 3 reads a table's lines twice, once for the widths of
 // its columns, once to write them.
 //
-// Marks. Under /R1 /D0 the byte GRID_ESC (0x1A) opens a mark of work file
-// 2, and every 0x1A of the text (anywhere in the file: the input under
-// /E0, a reference, a title) is written doubled, so that a mark is
-// GRID_ESC followed by any byte but GRID_ESC, and a reader that takes the
-// bytes of a line from its start in pairs after each GRID_ESC never takes
-// text for a mark. Marks are ASCII bytes below 0x80, so they stand apart
-// from the bytes of two-byte characters and of any other form of text.
-//   GRID_ESC GRID_ESC  a 0x1A of the text
-//   GRID_ESC ' '       a blank of the text (from a reference such as
+// Marks. Under /R1 /D0 four control bytes are the grid's own in work file
+// 2: CELL_MARK, FIRST_CELL_MARK and TEXT_BLANK_MARK each stand for a blank
+// that marks something, and GRID_ESC opens a pair. Every one of the four
+// that the text holds (anywhere in the file: the input under /E0, a
+// reference, a title) is written as GRID_ESC and itself, so that a reader
+// that takes a line from its start, a pair after each GRID_ESC, never
+// takes text for a mark. A mark that stands for a blank is as long as the
+// blank the rows without the grid have there, so that the writer's
+// recorded positions meet the write position where they would meet it
+// without the marks (only text holding one of the four bytes is longer).
+// Marks are bytes below 0x20, apart from the bytes of two-byte characters
+// and of any other form of text.
+//   GRID_ESC b         the byte b of the text, b one of the four
+//   TEXT_BLANK_MARK    a blank of the text (from a reference such as
 //                      &nbsp;) in a row of a table: not white space of the
 //                      source, so never taken off a cell's ends
-//   GRID_ESC 'D'       the delimiter blank of a cell tag, and the boundary
+//   CELL_MARK          the delimiter blank of a cell tag, and the boundary
 //                      between two cells
-//   GRID_ESC 'd'       the delimiter blank of the row's first cell tag,
+//   FIRST_CELL_MARK    the delimiter blank of the row's first cell tag,
 //                      written after text of the row: no boundary (that
 //                      text belongs to the first cell)
-// Any other byte after GRID_ESC (there is none, unless the wrap of /Q has
-// split a pair) leaves the GRID_ESC out and is read as it stands.
+// A GRID_ESC before a LF (the wrap of /Q may part a pair, though it keeps
+// characters whole) is left out.
 //
 // Row lines. A line begun by TR in an open table carries, instead of its
 // alignment marker, a row marker of the same MARKER_LEN bytes (a line begun
 // over a bare one ends where that one ended, as the writer's recorded
 // positions expect):
-//   [0]      GRID_ESC
+//   [0]      GRID_ESC (no text line begins with it but before one of the four)
 //   [1]      ROW_FIRST for the table's first row line, else ROW_MORE
 //   [2]      on the first row, the table's verdict: GRID_CANDIDATE, or a
 //            cause of falling back (TableVerdict); NO_VERDICT on the others
@@ -111,9 +116,15 @@ constexpr char LAYOUT_LOOSE_DL = 'd';  // a DT or DD outside a DL, which acts as
 // its row lines, one after another, from the first row line to the next
 // line that is no row line or that is another table's first.
 constexpr uint8_t GRID_ESC = 0x1A;
-constexpr char TEXT_BLANK_MARK = ' ';
-constexpr char CELL_MARK = 'D';
-constexpr char FIRST_CELL_MARK = 'd';
+constexpr uint8_t CELL_MARK = 0x1C;
+constexpr uint8_t FIRST_CELL_MARK = 0x1D;
+constexpr uint8_t TEXT_BLANK_MARK = 0x1E;
+
+// One of the four bytes of the grid's marks.
+constexpr bool is_grid_byte(uint8_t b) { return b == GRID_ESC || (b >= CELL_MARK && b <= TEXT_BLANK_MARK); }
+// A mark that stands for a blank.
+constexpr bool is_blank_mark(uint8_t b) { return b >= CELL_MARK && b <= TEXT_BLANK_MARK; }
+
 constexpr char ROW_FIRST = 'F';
 constexpr char ROW_MORE = 'R';
 constexpr int ROW_VERDICT_AT = 2;  // where the verdict stands in a row marker

@@ -129,8 +129,7 @@ void grid_cell() {
                 platform::overwrite_byte(work_file2, rs.row_line_pos + ROW_LEAD_AT + i, static_cast<uint8_t>(digits[i]));
         }
     } else {
-        write_raw(GRID_ESC);
-        write_raw(static_cast<uint8_t>(rs.row_cells == 1 ? FIRST_CELL_MARK : CELL_MARK));
+        write_raw(rs.row_cells == 1 ? FIRST_CELL_MARK : CELL_MARK);
     }
     rs.cell_text_pos = out_pos();
 }

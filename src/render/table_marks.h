@@ -31,7 +31,9 @@ constexpr int16_t ROW_TAG_CLOSE = 2;  // /TABLE: ends the rows
 void grid_line_work();
 // A line end of the text (a reference to LF) inside a cell begins a line.
 void note_text_line_end();
-// The line that begins at pos, begun and still bare, is taken back.
+// The line that begins at pos, begun and still bare, is taken back (by
+// begin_line, or at the end of preformatted text): every take-back of a
+// whole line comes here.
 void grid_take_back(FilePos pos);
 // The marker of a row line, with its indentation.
 void write_row_marker(const char* marker, uint32_t indent);
@@ -56,9 +58,13 @@ inline void before_marked_text() {
     if (rs.cell_break != CellBreak::NONE) make_cell_break();
 }
 
-// Whether the text byte b goes into work file 2 after a GRID_ESC: a 0x1A
-// always, a blank inside the rows of a table (one of the text, which a
-// cell keeps at its ends).
-inline bool text_byte_escaped(uint8_t b) { return b == GRID_ESC || (b == ' ' && rs.in_rows); }
+// How the text byte b goes into work file 2 while the marks are written:
+// one of the grid's own bytes after a GRID_ESC (prefixed), a blank inside
+// the rows of a table as TEXT_BLANK_MARK (a blank of the text, which a
+// cell keeps at its ends), any other byte as it is.
+inline uint8_t marked_text_byte(uint8_t b, bool& prefixed) {
+    prefixed = is_grid_byte(b);
+    return b == ' ' && rs.in_rows ? TEXT_BLANK_MARK : b;
+}
 
 }  // namespace zemu::render

@@ -250,6 +250,10 @@ TEST_F(TableGrid, TextThatLooksLikeMarks) {
         {"a row marker's bytes as text at a line's start", "<p>&#26;Fgl0000]>x</p><p>&#26;&#26;D</p>",
          lines({"\x1A""Fgl0000]>x", "", "\x1A\x1A""D", ""})},
         {"a marker's text in a cell", table({{"&lt;[left__]&gt;", "b"}}), lines({"<[left__]>  b"})},
+        {"the control bytes the marks are made of, as references and as they stand",
+         table({{"&#28;&#29;&#30;", "\x1C\x1D\x1E" "x"}, {"abcde", "y"}}),
+         lines({"\x1C\x1D\x1E" "    \x1C\x1D\x1E" "x", "abcde  y"})},
+        {"the same outside a table", "<p>\x1D" "F\x1E</p>", lines({"\x1D" "F\x1E", ""})},
     });
     options.strip_eof = false;
     expect_texts({
