@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "codes/best_fit.h"
@@ -26,7 +27,16 @@ using platform::Stream;
 // work file 1's buffer has room for its output, no end or room test is
 // needed per byte. Near the end of a buffer the same step runs through
 // the stream itself, which refills as it goes.
-constexpr uint32_t STEP_MAX = 3;
+// A kept character is the longest output of a step (kept_char.h).
+constexpr uint32_t STEP_MAX = KEPT_LEN;
+
+// Under UTF-8 output a byte 0xFD of Shift_JIS, EUC-JP or JIS text, which is
+// no character, goes into work file 1 as 0xFE, no character either: there
+// 0xFD opens a kept character (kept_char.h) and nothing else.
+inline void unmark(uint8_t* p, size_t n) {
+    for (uint8_t* end = p + n; (p = static_cast<uint8_t*>(std::memchr(p, KEPT_MARK, static_cast<size_t>(end - p))));)
+        *p++ = KEPT_STANDIN;
+}
 
 // Reads inside a run that is known to hold enough bytes.
 struct RunReader {
@@ -51,7 +61,8 @@ struct NoBulk {
     static constexpr bool present = false;
 };
 
-template <uint32_t MAX_IN, typename Step, typename Bulk = NoBulk>
+// UNMARK: every byte written goes through unmark.
+template <uint32_t MAX_IN, bool UNMARK, typename Step, typename Bulk = NoBulk>
 inline void run_decoder(Stream& input, Stream& work1, Step step, Bulk bulk = Bulk{}) {
     for (;;) {
         uint32_t avail, room;
@@ -71,6 +82,7 @@ inline void run_decoder(Stream& input, Stream& work1, Step step, Bulk bulk = Bul
                 step(*rd.p++, rd, put);
             }
             platform::skip_run(input, static_cast<uint32_t>(rd.p - in));
+            if constexpr (UNMARK) unmark(out, static_cast<size_t>(o - out));
             platform::commit_run(work1, static_cast<uint32_t>(o - out));
             continue;
         }
@@ -81,6 +93,7 @@ inline void run_decoder(Stream& input, Stream& work1, Step step, Bulk bulk = Bul
         auto put = [&bytes, &n](uint8_t c) { bytes[n++] = c; };
         StreamReader rd{input};
         bool complete = step(b, rd, put);
+        if constexpr (UNMARK) unmark(bytes.data(), n);
         platform::put_bytes(work1, bytes.data(), n);
         if (!complete) break;
     }
@@ -102,14 +115,21 @@ inline void put_jis_pair(Put& put, int b1, int b2) {
 }
 
 // One code point as the reader gets it. U+0001-U+007F are their own code
-// in code page 932, so the bulk of any HTML page skips the lookup.
-template <typename Put>
+// in code page 932, so the bulk of any HTML page skips the lookup. KEEP:
+// the output is UTF-8, which keeps every character (emit_code_point).
+template <bool KEEP, typename Put>
 inline void put_code_point(Put& put, uint32_t cp) {
     if (cp - 1 < 0x7F) {
         put(static_cast<uint8_t>(cp));
         return;
     }
-    emit_code_point(cp, put);
+    emit_code_point<KEEP>(cp, put);
+}
+
+// The table's character for a code point, as KEEP asks for it.
+template <bool KEEP>
+inline SjisValue table_value(uint32_t cp) {
+    return KEEP ? unicode_to_sjis_own(cp) : unicode_to_sjis(cp);
 }
 
 // A UTF-16 mark is dropped whatever the code, so that a document saved
@@ -124,6 +144,7 @@ void skip_mark(CodeKind code, Stream& input) {
     platform::rewind(input);
 }
 
+template <bool UNMARK>
 void copy_sjis(Stream& input, Stream& work1) {
     for (;;) {
         uint32_t avail;
@@ -131,8 +152,18 @@ void copy_sjis(Stream& input, Stream& work1) {
         if (avail == 0) {
             int b = get_byte(input);
             if (b < 0) return;
-            platform::put_byte(work1, static_cast<uint8_t>(b));
+            platform::put_byte(work1, UNMARK && b == KEPT_MARK ? KEPT_STANDIN : static_cast<uint8_t>(b));
             continue;
+        }
+        if constexpr (UNMARK) {
+            for (const void* mark; (mark = std::memchr(in, KEPT_MARK, avail));) {
+                uint32_t k = static_cast<uint32_t>(static_cast<const uint8_t*>(mark) - in);
+                platform::put_bytes(work1, in, k);
+                platform::put_byte(work1, KEPT_STANDIN);
+                platform::skip_run(input, k + 1);
+                in += k + 1;
+                avail -= k + 1;
+            }
         }
         platform::put_bytes(work1, in, avail);
         platform::skip_run(input, avail);
@@ -177,9 +208,10 @@ void read_escape(Reader& in, Put& put, JisState& st) {
     }
 }
 
+template <bool UNMARK>
 void decode_jis(Stream& input, Stream& work1) {
     JisState st;
-    run_decoder<3>(input, work1, [&st](int b, auto& in, auto& put) {
+    run_decoder<3, UNMARK>(input, work1, [&st](int b, auto& in, auto& put) {
         if (st.shift_out) {
             if (b == SHIFT_IN) st.shift_out = false;
             else put(katakana_byte(b));
@@ -293,41 +325,42 @@ inline bool euc_step(int b, In& in, Put& put) {
     return true;
 }
 
+template <bool UNMARK>
 void decode_euc(Stream& input, Stream& work1) {
-    run_decoder<2>(input, work1, [](int b, auto& in, auto& put) { return euc_step(b, in, put); }, EucBulk{});
+    run_decoder<2, UNMARK>(input, work1, [](int b, auto& in, auto& put) { return euc_step(b, in, put); }, EucBulk{});
 }
 
 // The code point that a surrogate u stands for with the unit after it.
 template <typename Reader, typename Unit>
 uint32_t surrogate_pair(uint32_t u, Reader& in, Unit unit) {
-    if (u >= 0xDC00) return REPLACEMENT_CHARACTER;
+    if (u >= 0xDC00) return NO_CHARACTER;
     int b3 = in.next();
     int b4 = b3 < 0 ? -1 : in.next();
     uint32_t low = b4 < 0 ? 0 : unit(b3, b4);
     if (low >= 0xDC00 && low <= 0xDFFF) return 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
     if (b4 >= 0) in.put_back();
     if (b3 >= 0) in.put_back();
-    return REPLACEMENT_CHARACTER;
+    return NO_CHARACTER;
 }
 
 // A high surrogate and the low surrogate after it are one code point. A
 // surrogate without its partner, and an odd byte at the end, are one
 // substitute each; what follows a lone high surrogate is read again from
 // its first byte.
-template <bool BIG_END>
+template <bool BIG_END, bool KEEP>
 void decode_utf16(Stream& input, Stream& work1) {
-    run_decoder<4>(input, work1, [](int b1, auto& in, auto& put) {
+    run_decoder<4, false>(input, work1, [](int b1, auto& in, auto& put) {
         auto unit = [](int first, int second) -> uint32_t {
             return static_cast<uint32_t>(BIG_END ? (first << 8) | second : first | (second << 8));
         };
         int b2 = in.next();
         if (b2 < 0) {
-            put_code_point(put, REPLACEMENT_CHARACTER);
+            put_code_point<KEEP>(put, NO_CHARACTER);
             return false;
         }
         uint32_t u = unit(b1, b2);
         if ((u & 0xF800) == 0xD800) u = surrogate_pair(u, in, unit);
-        put_code_point(put, u);
+        put_code_point<KEEP>(put, u);
         return true;
     });
 }
@@ -375,12 +408,13 @@ inline uint64_t load_le64(const uint8_t* p) {
 // two of them are taken at once from eight bytes when both are leads
 // 0xE1-0xEF each followed by two trailing bytes and both have a character
 // in the tables. Needs eight bytes at p and four of room at o.
+template <bool KEEP>
 inline bool put_two_three_byte_forms(const uint8_t*& p, uint8_t*& o) {
     uint64_t w = load_le64(p);
     if ((w & 0xC0C0F0C0C0F0ull) != 0x8080E08080E0ull || (w & 0x0F) == 0 || (w & 0x0F000000) == 0) return false;
     uint32_t cp1 = static_cast<uint32_t>(((w & 0x0F) << 12) | ((w >> 2) & 0xFC0) | ((w >> 16) & 0x3F));
     uint32_t cp2 = static_cast<uint32_t>(((w >> 12) & 0xF000) | ((w >> 26) & 0xFC0) | ((w >> 40) & 0x3F));
-    SjisValue v1 = unicode_to_sjis(cp1), v2 = unicode_to_sjis(cp2);
+    SjisValue v1 = table_value<KEEP>(cp1), v2 = table_value<KEEP>(cp2);
     if (v1 == 0 || v2 == 0) return false;
     o[0] = static_cast<uint8_t>(v1);
     o[1] = static_cast<uint8_t>(v1 >> 8);
@@ -405,6 +439,7 @@ inline bool put_two_three_byte_forms(const uint8_t*& p, uint8_t*& o) {
 // where the processor allows: a round stores sixteen but advances only
 // over the leading ones of that kind) or one character, whose one or two
 // bytes are stored at once and counted by what the table gave.
+template <bool KEEP>
 struct Utf8Bulk {
     static constexpr bool present = true;
     void operator()(const uint8_t*& p, const uint8_t* p_end, uint8_t*& o, const uint8_t* o_end) const {
@@ -436,7 +471,7 @@ struct Utf8Bulk {
                 ++p;
                 continue;
             }
-            if (p - p0 < pair_steps && put_two_three_byte_forms(p, o)) continue;
+            if (p - p0 < pair_steps && put_two_three_byte_forms<KEEP>(p, o)) continue;
             uint32_t b2 = p[1], b3 = p[2];
             uint32_t cp;
             int len;
@@ -449,7 +484,7 @@ struct Utf8Bulk {
             } else {
                 return;
             }
-            SjisValue v = unicode_to_sjis(cp);
+            SjisValue v = table_value<KEEP>(cp);
             if (v == 0) return;
             p += len;
             o[0] = static_cast<uint8_t>(v);
@@ -459,15 +494,15 @@ struct Utf8Bulk {
     }
 };
 
-template <typename In, typename Put>
+template <bool KEEP, typename In, typename Put>
 inline bool utf8_step(int b1, In& in, Put& put) {
     if (b1 < 0x80) {
-        put_code_point(put, static_cast<uint32_t>(b1));
+        put_code_point<KEEP>(put, static_cast<uint32_t>(b1));
         return true;
     }
     const Utf8Lead lead = UTF8_LEADS[static_cast<size_t>(b1)];
     if (lead.trailing == 0) {
-        put_code_point(put, REPLACEMENT_CHARACTER);
+        put_code_point<KEEP>(put, NO_CHARACTER);
         return true;
     }
     uint32_t cp = static_cast<uint32_t>(b1) & (0x3Fu >> lead.trailing);
@@ -475,19 +510,21 @@ inline bool utf8_step(int b1, In& in, Put& put) {
     for (int i = 0; i < lead.trailing; ++i, lo = 0x80, span = 0x3F) {
         int b = in.next();
         if (static_cast<unsigned>(b) - lo > span) {  // the end of the input (-1) too
-            put_code_point(put, REPLACEMENT_CHARACTER);
+            put_code_point<KEEP>(put, NO_CHARACTER);
             if (b < 0) return false;
             in.put_back();
             return true;
         }
         cp = (cp << 6) | static_cast<uint32_t>(b & 0x3F);
     }
-    put_code_point(put, cp);
+    put_code_point<KEEP>(put, cp);
     return true;
 }
 
+template <bool KEEP>
 void decode_utf8(Stream& input, Stream& work1) {
-    run_decoder<4>(input, work1, [](int b, auto& in, auto& put) { return utf8_step(b, in, put); }, Utf8Bulk{});
+    run_decoder<4, false>(input, work1, [](int b, auto& in, auto& put) { return utf8_step<KEEP>(b, in, put); },
+                          Utf8Bulk<KEEP>{});
 }
 
 // Reads a text in memory, which ends where its view ends.
@@ -498,21 +535,28 @@ struct TextReader {
     void put_back() { --p; }
 };
 
+// The decoders of the given code, written for UTF-8 output (KEEP) or not.
+template <bool KEEP>
+void decode(CodeKind code, Stream& input, Stream& work1) {
+    switch (code) {
+    case CODE_JIS: decode_jis<KEEP>(input, work1); break;
+    case CODE_SJIS: copy_sjis<KEEP>(input, work1); break;
+    case CODE_EUC: decode_euc<KEEP>(input, work1); break;
+    case CODE_UNICODE: decode_utf16<false, KEEP>(input, work1); break;
+    case CODE_UTF8: decode_utf8<KEEP>(input, work1); break;
+    case CODE_UNICODE_BE: decode_utf16<true, KEEP>(input, work1); break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 void to_sjis(CodeKind code, Stream& input, Stream& work1) {
     platform::rewind(input);
     platform::rewind(work1);
     skip_mark(code, input);
-    switch (code) {
-    case CODE_JIS: decode_jis(input, work1); break;
-    case CODE_SJIS: copy_sjis(input, work1); break;
-    case CODE_EUC: decode_euc(input, work1); break;
-    case CODE_UNICODE: decode_utf16<false>(input, work1); break;
-    case CODE_UTF8: decode_utf8(input, work1); break;
-    case CODE_UNICODE_BE: decode_utf16<true>(input, work1); break;
-    default: break;
-    }
+    if (keeps_characters()) decode<true>(code, input, work1);
+    else decode<false>(code, input, work1);
 }
 
 size_t text_to_sjis(CodeKind code, std::string_view text, char* out, size_t cap) {
@@ -525,8 +569,43 @@ size_t text_to_sjis(CodeKind code, std::string_view text, char* out, size_t cap)
     for (int b = in.next(); b >= 0; b = in.next()) {
         bool complete = true;
         if (code == CODE_EUC) complete = euc_step(b, in, put);
-        else if (code == CODE_UTF8) complete = utf8_step(b, in, put);
+        else if (code == CODE_UTF8) complete = utf8_step<false>(b, in, put);
         else put(static_cast<uint8_t>(b));
+        if (!complete) break;
+    }
+    return n;
+}
+
+// Each step gives one character, which is taken whole or not at all.
+size_t text_to_sjis_kept(CodeKind code, std::string_view text, char* out, size_t cap) {
+    const auto* begin = reinterpret_cast<const uint8_t*>(text.data());
+    TextReader in{begin, begin + text.size()};
+    size_t n = 0, counted = 0;
+    std::array<uint8_t, KEPT_LEN> ch;
+    size_t len = 0;
+    auto put = [&](uint8_t b) { ch[len++] = b; };
+    for (int b = in.next(); b >= 0; b = in.next()) {
+        len = 0;
+        bool complete = true;
+        if (code == CODE_EUC) {
+            complete = euc_step(b, in, put);
+        } else if (code == CODE_UTF8) {
+            complete = utf8_step<true>(b, in, put);
+        } else {
+            put(static_cast<uint8_t>(b));
+            CountedChar c = counted_char(in.p - 1, static_cast<size_t>(in.end - in.p) + 1);
+            if (c.bytes == 2) put(static_cast<uint8_t>(in.next()));
+        }
+        if (code != CODE_UTF8) unmark(ch.data(), len);
+        if (len == 0) {
+            if (!complete) break;
+            continue;
+        }
+        CountedChar c = counted_char(ch.data(), len);
+        if (counted + static_cast<size_t>(c.counts) > cap) break;
+        std::memcpy(out + n, ch.data(), len);
+        n += len;
+        counted += static_cast<size_t>(c.counts);
         if (!complete) break;
     }
     return n;

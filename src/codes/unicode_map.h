@@ -26,6 +26,22 @@ inline SjisValue unicode_to_sjis(uint32_t cp) {
     return 0;
 }
 
+// The table's character only where it is the code point's own, so that
+// UTF-8 output, which reads the work files back, writes the code point
+// itself: no substitute (U+00E9 as "e", U+3094 as the katakana U+30F4), and
+// none of the four private-use characters whose single bytes (0xA0,
+// 0xFD-0xFF) are no characters in Shift_JIS text.
+inline SjisValue unicode_to_sjis_own(uint32_t cp) {
+    if (cp - 0x3000 <= 0x9FA7 - 0x3000) return cp == 0x3094 ? 0 : kana_ideograph_table[cp - 0x3000];
+    if (cp <= 0x00FF) return latin1_own_table[cp];
+    if (cp >= 0x0390 && cp <= 0x0457) return greek_cyrillic_table[cp - 0x0390];
+    if (cp >= 0x2010 && cp <= 0x266F) return symbols_table[cp - 0x2010];
+    if (cp >= 0xE000 && cp <= 0xE757) return user_defined_table[cp - 0xE000];
+    if (cp >= 0xF8F4 && cp <= 0xFA2F) return compatibility_table[cp - 0xF8F0];
+    if (cp >= 0xFF00 && cp <= 0xFFFF) return fullwidth_table[cp - 0xFF00];
+    return 0;
+}
+
 // Writes a value's bytes through a byte sink: the first byte, or "?" when
 // it is 0, then the second byte when it is not 0.
 template <typename Sink>

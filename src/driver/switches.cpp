@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "codes/kept_char.h"
 #include "codes/pass1.h"
 #include "driver/console.h"
 #include "shared/sjis.h"
@@ -103,19 +105,34 @@ CodeKind typed_code() {
     }
 }
 
+static_assert(IMAGE_FORMAT_SIZE >= codes::KEPT_GROWTH * IMAGE_FORMAT_MAX + 1, "room for a kept /G4 text");
+
+// The /G4 text as typed, while the settings are read: converted again once
+// they all stand, since a /K8 after it decides how.
+std::string_view typed_format;
+
+// The /G4 text into image_format, for the output code as it stands: only
+// the first IMAGE_FORMAT_MAX bytes of the conversion fit, the rest is
+// passed over. Under UTF-8 output the text keeps its characters, and a
+// character that would not fit whole is passed over with the rest.
+void convert_image_format(std::string_view typed) {
+    char* out = options.image_format.data();
+    size_t n = codes::keeps_characters() ? codes::text_to_sjis_kept(typed_code(), typed, out, IMAGE_FORMAT_MAX)
+                                         : codes::text_to_sjis(typed_code(), typed, out, IMAGE_FORMAT_MAX);
+    options.image_format[n] = '\0';
+}
+
 // The /G4 text runs to the next "/" or the end of the string. It is typed
 // in the console code and goes into the output, so it is converted to
-// Shift_JIS like any input text; only the first IMAGE_FORMAT_MAX bytes of
-// the conversion fit, the rest is passed over. Returns where the text
-// ended, which is where the search for the next switch goes on.
+// Shift_JIS like any input text. Returns where the text ended, which is
+// where the search for the next switch goes on.
 const char* take_image_format(const char* p) {
     options.image_replace = 1;
     options.image_style = 3;
     const char* end = console_find(p, '/');
     if (!end) end = p + std::strlen(p);
-    size_t n = codes::text_to_sjis(typed_code(), {p, static_cast<size_t>(end - p)},
-                                   options.image_format.data(), IMAGE_FORMAT_MAX);
-    options.image_format[n] = '\0';
+    typed_format = {p, static_cast<size_t>(end - p)};
+    convert_image_format(typed_format);
     return end;
 }
 
@@ -218,10 +235,12 @@ SwitchOutcome apply_switches(const char* text) {
     return SwitchOutcome::APPLIED;
 }
 
+namespace {
+
 // ZEMU first, so that the arguments override it; TEMP and TMP set the same
 // field, so the one standing later in the environment wins. Then the
 // arguments from left to right: "--help" counts as /H where it stands.
-SwitchOutcome apply_settings(const Arguments& args, char** envp) {
+SwitchOutcome apply_all_settings(const Arguments& args, char** envp) {
     for (char** e = envp; e && *e; ++e) {
         if (const char* zemu = env_value(*e, "ZEMU=")) {
             SwitchOutcome outcome = apply_switches(zemu);
@@ -240,6 +259,15 @@ SwitchOutcome apply_settings(const Arguments& args, char** envp) {
         if (outcome != SwitchOutcome::APPLIED) return outcome;
     }
     return SwitchOutcome::APPLIED;
+}
+
+}  // namespace
+
+SwitchOutcome apply_settings(const Arguments& args, char** envp) {
+    SwitchOutcome outcome = apply_all_settings(args, envp);
+    if (outcome == SwitchOutcome::APPLIED && typed_format.data()) convert_image_format(typed_format);
+    typed_format = {};
+    return outcome;
 }
 
 void load_settings(const Arguments& args, char** envp) { act_on(apply_settings(args, envp)); }

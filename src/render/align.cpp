@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "codes/char_widths.h"
+#include "codes/kept_char.h"
 #include "codes/out_code.h"
 #include "platform/stream.h"
 #include "render/byte_scan.h"
@@ -109,6 +111,41 @@ constexpr std::array<char, 256> SPACES = [] {
     return spaces;
 }();
 
+// The columns of the line from the read position on, up to its LF or the
+// end of the file, counted until they pass the width: every byte one
+// column, as the text is laid out in Shift_JIS, and a kept character
+// (codes/kept_char.h) its own columns. Bytes that only start one count
+// one each, as pass 3 writes them. ended: the line has its LF.
+int line_columns(int width, bool& ended) {
+    int columns = 0;
+    ended = false;
+    while (columns <= width) {
+        int c = get_byte(work_file2);
+        if (c < 0) break;
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        if (c != codes::KEPT_MARK) {
+            ++columns;
+            continue;
+        }
+        uint8_t digits[codes::KEPT_LEN - 1];
+        int k = 0;
+        for (int d; k < codes::KEPT_LEN - 1 && (d = get_byte(work_file2)) >= 0; ++k) {
+            if (!codes::is_kept_digit(static_cast<uint8_t>(d))) {
+                platform::seek(work_file2, platform::tell(work_file2) - 1);
+                break;
+            }
+            digits[k] = static_cast<uint8_t>(d);
+        }
+        uint32_t cp = k == codes::KEPT_LEN - 1 ? codes::read_kept_digits(digits) : codes::NOT_KEPT;
+        if (cp == codes::NOT_KEPT) columns += 1 + k;
+        else columns += codes::is_private_single(cp) ? 1 : codes::char_columns(cp);
+    }
+    return columns;
+}
+
 bool same_marker(const uint8_t* head, const char* marker) {
     for (int i = 0; i < MARKER_LEN; ++i) {
         if (fold_case(head[i]) != static_cast<uint8_t>(marker[i])) return false;
@@ -118,8 +155,15 @@ bool same_marker(const uint8_t* head, const char* marker) {
 
 // Pass 3. Markers go; centred and right-aligned lines narrower than the
 // width get leading spaces; every LF becomes a line end.
+//
+// A line's width is its byte count, the LF included, read up to the width
+// and one more. Under UTF-8 output a line that holds kept characters is
+// counted by columns instead, read through to its end (its bytes have no
+// bound: a character of no columns may follow another without end), and
+// then read again from its start to be written.
 void align_with() {
     const int width = options.line_width;
+    const bool keeps = codes::keeps_characters();
     uint8_t head[MARKER_LEN];
     uint8_t body[257];
     platform::rewind(work_file2);
@@ -150,6 +194,20 @@ void align_with() {
         }
         int r = read_upto_lf(body, width + 1);
         if (r == 0) break;
+        if (keeps && std::memchr(body, codes::KEPT_MARK, static_cast<size_t>(r))) {
+            FilePos body_start = platform::tell(work_file2) - r;
+            platform::seek(work_file2, body_start);
+            bool ended;
+            int columns = line_columns(width, ended);
+            platform::seek(work_file2, body_start);
+            int counted = columns + (ended ? 1 : 0);
+            if (counted < width + 1) {
+                int pad = center ? (width - counted) / 2 + 1 : width - counted + 1;
+                put_text(reinterpret_cast<const uint8_t*>(SPACES.data()), static_cast<uint32_t>(pad));
+            }
+            copy_line();
+            continue;
+        }
         if (r == width + 1) {
             platform::seek(work_file2, platform::tell(work_file2) - r);
             copy_line();

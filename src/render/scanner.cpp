@@ -411,6 +411,7 @@ void render_html() {
             break;
         }
     }
+    release_kept();
     if ((out_pos() != rs.line_start_pos && options.final_newline) || rs.list_depth > 0) end_line();
     platform::truncate_here(work_file2);
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "codes/char_widths.h"
+#include "codes/kept_char.h"
 #include "shared/options.h"
 
 namespace zemu::render {
@@ -88,7 +90,9 @@ inline bool breaks_before(uint8_t b, int16_t column, int16_t trail_flag, bool& f
     return (first && column >= width - 1) || column >= width;
 }
 
-void put_byte_wrapped(uint8_t b) {
+namespace {
+
+void put_counted_byte(uint8_t b) {
     bool first;
     if (breaks_before(b, rs.column, rs.trail_flag, first)) begin_line(0);
     rs.trail_flag = first ? 1 : 0;
@@ -96,28 +100,102 @@ void put_byte_wrapped(uint8_t b) {
     write_raw(b);
 }
 
-// The bytes up to the next break go into work file 2's buffer together,
-// with the column and the two-byte state kept in hand; the byte before
-// which the line breaks goes through put_byte_wrapped.
+// A kept character (codes/kept_char.h) under the forced wrap, all its
+// bytes at hand: it takes its columns, a wide one never straddles the
+// width, and one of no columns never breaks the line, so it stays with
+// the character before it and leaves the two-byte state as it was. The
+// four private-use characters with a single byte of code page 932 are
+// counted as that byte.
+void put_kept_wrapped(uint32_t cp, const uint8_t* bytes) {
+    if (codes::is_private_single(cp)) {
+        bool first;
+        if (breaks_before(codes::private_single_byte(cp), rs.column, rs.trail_flag, first)) begin_line(0);
+        rs.trail_flag = first ? 1 : 0;
+        rs.column = static_cast<int16_t>(rs.column + 1);
+    } else if (int width = codes::char_columns(cp); width > 0) {
+        if (rs.column + width > options.line_width) begin_line(0);
+        rs.trail_flag = 0;
+        rs.column = static_cast<int16_t>(rs.column + width);
+    }
+    for (int i = 0; i < codes::KEPT_LEN; ++i) write_raw(bytes[i]);
+}
+
+// Bytes held back that make no kept character go on as the bytes they are.
+void release_held() {
+    int n = rs.kept_len;
+    rs.kept_len = 0;
+    for (int i = 0; i < n; ++i) put_counted_byte(rs.kept_buf[static_cast<size_t>(i)]);
+}
+
+// A byte of a kept character, or the mark of one, is held back until the
+// character is whole, so that the break before it is chosen by its width.
+void hold_kept(uint8_t b) {
+    if (rs.kept_len > 0 && !codes::is_kept_digit(b)) {
+        release_held();
+        if (b != codes::KEPT_MARK) {
+            put_counted_byte(b);
+            return;
+        }
+    }
+    rs.kept_buf[static_cast<size_t>(rs.kept_len++)] = b;
+    if (rs.kept_len < codes::KEPT_LEN) return;
+    uint32_t cp = codes::read_kept(rs.kept_buf.data(), codes::KEPT_LEN);
+    if (cp == codes::NOT_KEPT) {
+        release_held();
+        return;
+    }
+    rs.kept_len = 0;
+    put_kept_wrapped(cp, rs.kept_buf.data());
+}
+
+// The bytes up to the next break (or, KEEPS, the next kept character) go
+// into work file 2's buffer together, with the column and the two-byte
+// state kept in hand; returns how many. The byte they stop at (or the
+// next one, when the buffer ran out) goes through put_byte_wrapped.
+template <bool KEEPS>
+uint32_t put_unbroken(const uint8_t* p, uint32_t n) {
+    uint32_t room;
+    uint8_t* out = platform::write_run(work_file2, 1, room);
+    uint32_t limit = n < room ? n : room;
+    int16_t column = rs.column;
+    int16_t trail_flag = rs.trail_flag;
+    uint32_t k = 0;
+    for (bool first; k < limit && !(KEEPS && p[k] == codes::KEPT_MARK) && !breaks_before(p[k], column, trail_flag, first);
+         ++k) {
+        trail_flag = first ? 1 : 0;
+        column = static_cast<int16_t>(column + 1);
+        out[k] = p[k];
+    }
+    platform::commit_run(work_file2, k);
+    rs.column = column;
+    rs.trail_flag = trail_flag;
+    return k;
+}
+
+}  // namespace
+
+void put_byte_wrapped(uint8_t b) {
+    if (rs.kept_len > 0 || (b == codes::KEPT_MARK && codes::keeps_characters())) {
+        hold_kept(b);
+        return;
+    }
+    put_counted_byte(b);
+}
+
+void release_kept() {
+    if (rs.kept_len > 0) release_held();
+}
+
 void put_wrapped_run(const uint8_t* p, uint32_t n) {
+    const bool keeps = codes::keeps_characters();
     uint32_t i = 0;
     while (i < n) {
-        uint32_t room;
-        uint8_t* out = platform::write_run(work_file2, 1, room);
-        uint32_t limit = n - i < room ? n - i : room;
-        int16_t column = rs.column;
-        int16_t trail_flag = rs.trail_flag;
-        uint32_t k = 0;
-        for (bool first; k < limit && !breaks_before(p[i + k], column, trail_flag, first); ++k) {
-            trail_flag = first ? 1 : 0;
-            column = static_cast<int16_t>(column + 1);
-            out[k] = p[i + k];
+        if (keeps && rs.kept_len > 0) {
+            put_byte_wrapped(p[i++]);
+            continue;
         }
-        platform::commit_run(work_file2, k);
-        rs.column = column;
-        rs.trail_flag = trail_flag;
-        i += k;
-        if (k < limit) put_byte_wrapped(p[i++]);
+        i += keeps ? put_unbroken<true>(p + i, n - i) : put_unbroken<false>(p + i, n - i);
+        if (i < n) put_byte_wrapped(p[i++]);
     }
 }
 

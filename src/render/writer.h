@@ -36,6 +36,10 @@ void begin_line(int16_t depth_change);
 void put_byte_wrapped(uint8_t b);
 // put_byte on each of p[0, n) under the forced wrap.
 void put_wrapped_run(const uint8_t* p, uint32_t n);
+// Under the forced wrap, the bytes of a kept character are held back until
+// it is whole; at the end of the text, bytes still held (which made none)
+// go out as they are.
+void release_kept();
 
 // A byte of text. Inline: without the forced wrap it goes straight to
 // work file 2.

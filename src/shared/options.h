@@ -7,6 +7,9 @@
 namespace zemu {
 
 constexpr int IMAGE_FORMAT_MAX = 255;  // bytes of the /G4 text, without its zero
+// Room for the /G4 text when UTF-8 output keeps its characters: five bytes
+// in the work files for every byte it counts (codes/kept_char.h), and the zero.
+constexpr int IMAGE_FORMAT_SIZE = 5 * IMAGE_FORMAT_MAX + 1;
 constexpr int WORK_DIR_MAX = 261;      // bytes of the work-file directory, without its zero
 constexpr int PATH_LIMIT = 260;        // the longest name the driver accepts or builds
 
@@ -27,7 +30,7 @@ struct Options {
     int16_t force_wrap = 0;          // /Q
     int16_t image_replace = 0;       // /G
     int16_t image_style = 1;         // /G, 0-3
-    std::array<char, IMAGE_FORMAT_MAX + 1> image_format{"[\x89\xe6\x91\x9c(%s)]"};  // /G4
+    std::array<char, IMAGE_FORMAT_SIZE> image_format{"[\x89\xe6\x91\x9c(%s)]"};  // /G4
     int16_t table_delimiter = 0;     // /D, 0-2
     int16_t left_align_tables = 0;   // /A
     int16_t convert_input = 1;       // /I (0 after /Ip)

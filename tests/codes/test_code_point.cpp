@@ -58,7 +58,7 @@ TEST(CodePoint, NeighboursOfTheGroups) {
         {0xFDFF, "?"},        {0xFE10, "?"},        {0xFEFE, "?"},        {0xFF5E, "\x81\x60"},
         {0xFFFD, "?"},        {0xFFFF, "?"},        {0x10000, "?"},       {0x1F600, "?"},
         {0xE00FF, "?"},       {0xE01F0, "?"},       {0x10FFFF, "?"},      {0x0000, "?"},
-        {REPLACEMENT_CHARACTER, "?"},
+        {NO_CHARACTER, "?"},
     };
     for (const auto& c : cases) EXPECT_EQ(written(c.cp), c.bytes) << std::hex << "U+" << c.cp;
 }
