@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "codes/kept_char.h"
 #include "platform/stream.h"
 #include "render/attrs.h"
 #include "render/byte_scan.h"
@@ -34,12 +35,20 @@ int next_byte_ends_at_ff() {
 // The title on its way out, raw: its references are read as the text's
 // are, and each run of blanks, TABs, CRs and LFs in it is one blank, put
 // only once more of the title follows it.
+//
+// Under UTF-8 output a name is gathered by characters, as the scanner
+// gathers one: its ten bytes counted as the limits count them
+// (codes/kept_char.h), a character that would pass them ending the name.
+// The bytes of a character that is not yet whole wait in held.
 struct TitleText {
     bool started = false;        // a byte of the title has been written
     bool blank_pending = false;  // white space was read since the last byte written
     bool in_name = false;        // an "&" was read and its name is being gathered
     int16_t name_len = 0;        // bytes of the name gathered so far
-    std::array<char, ENTITY_NAME_MAX + 1> name{};  // the name after "&", zero-terminated to be read
+    int16_t name_counted = 0;    // what they count for against the ten bytes
+    std::array<char, codes::KEPT_GROWTH * ENTITY_NAME_MAX + 1> name{};  // the name after "&", zero-terminated to be read
+    int16_t held_len = 0;        // under UTF-8 output: bytes of a character in the name not yet whole
+    std::array<uint8_t, codes::KEPT_LEN> held{};  // those bytes
 };
 
 namespace {
@@ -63,6 +72,7 @@ void title_plain(TitleText& t, uint8_t c) {
 void title_name_end(TitleText& t, int stop) {
     t.in_name = false;
     t.name[static_cast<size_t>(t.name_len)] = '\0';
+    t.name_counted = 0;
     ReferenceText text;
     if (resolve_reference(t.name.data(), text)) {
         for (int i = 0; i < text.length; ++i) title_put(t, text.bytes[static_cast<size_t>(i)]);
@@ -71,6 +81,60 @@ void title_name_end(TitleText& t, int stop) {
     title_put(t, '&');
     for (int i = 0; i < t.name_len; ++i) title_plain(t, static_cast<uint8_t>(t.name[static_cast<size_t>(i)]));
     if (stop >= 0) title_plain(t, static_cast<uint8_t>(stop));
+}
+
+void title_byte(TitleText& t, uint8_t c);
+
+// A whole character of a name (under UTF-8 output): it goes into the
+// name, or ends a name it would not fit in and goes out as text.
+void title_name_char(TitleText& t, const uint8_t* bytes, int len, int counts) {
+    if (t.name_counted + counts > ENTITY_NAME_MAX) {
+        title_name_end(t, -1);
+        for (int i = 0; i < len; ++i) title_byte(t, bytes[i]);
+        return;
+    }
+    std::memcpy(t.name.data() + t.name_len, bytes, static_cast<size_t>(len));
+    t.name_len = static_cast<int16_t>(t.name_len + len);
+    t.name_counted = static_cast<int16_t>(t.name_counted + counts);
+    if (t.name_counted == ENTITY_NAME_MAX) title_name_end(t, -1);
+}
+
+// The held bytes: a whole character when they make one, else each a
+// character of its own.
+void title_release_held(TitleText& t) {
+    int n = t.held_len;
+    t.held_len = 0;
+    codes::CountedChar ch = codes::counted_char(t.held.data(), static_cast<size_t>(n));
+    if (ch.bytes == n) {
+        title_name_char(t, t.held.data(), n, ch.counts);
+        return;
+    }
+    std::array<uint8_t, codes::KEPT_LEN> bytes = t.held;
+    for (int i = 0; i < n; ++i) title_name_char(t, &bytes[static_cast<size_t>(i)], 1, 1);
+}
+
+// A byte of a name from 0x80 on, or one after held bytes, under UTF-8
+// output: a lead byte waits for its second byte, a kept character's mark
+// for its digits.
+void title_name_high(TitleText& t, uint8_t c) {
+    if (t.held_len > 0) {
+        bool goes_on = t.held[0] == codes::KEPT_MARK ? codes::is_kept_digit(c)
+                                                      : codes::counted_char(std::array<uint8_t, 2>{t.held[0], c}.data(), 2).bytes == 2;
+        if (!goes_on) {
+            title_release_held(t);
+            title_byte(t, c);
+            return;
+        }
+        t.held[static_cast<size_t>(t.held_len++)] = c;
+        if (t.held[0] != codes::KEPT_MARK || t.held_len == codes::KEPT_LEN) title_release_held(t);
+        return;
+    }
+    if (c == codes::KEPT_MARK || is_sjis_lead(c)) {
+        t.held[0] = c;
+        t.held_len = 1;
+        return;
+    }
+    title_name_char(t, &c, 1, 1);
 }
 
 // A name is gathered as the scanner gathers one: "&" and "<" end it and
@@ -82,11 +146,18 @@ void title_byte(TitleText& t, uint8_t c) {
         else title_plain(t, c);
         return;
     }
+    const bool keeps = codes::keeps_characters();
+    if (keeps && (t.held_len > 0 || c >= 0x80)) {
+        title_name_high(t, c);
+        return;
+    }
     if (c == '&' || c == '<') {
         title_name_end(t, -1);
         title_byte(t, c);
     } else if (c == ';' || c == ' ') {
         title_name_end(t, c);
+    } else if (keeps) {
+        title_name_char(t, &c, 1, 1);
     } else {
         t.name[static_cast<size_t>(t.name_len++)] = static_cast<char>(c);
         if (t.name_len == ENTITY_NAME_MAX) title_name_end(t, -1);
@@ -150,6 +221,12 @@ bool skip_past_closing(const char* closing, int k) {
 void skip_to_closing(const char* closing, TitleText* title) {
     const int k = static_cast<int>(std::strlen(closing));
     bool found = title ? read_title_to_closing(closing, k, *title) : skip_past_closing(closing, k);
+    if (title && title->held_len > 0) {
+        // A kept character cut off by the end of the input goes with the
+        // bytes after it; a lead byte is a character of its own.
+        if (title->held[0] == codes::KEPT_MARK) title->held_len = 0;
+        else title_release_held(*title);
+    }
     if (title && title->in_name) title_name_end(*title, -1);
     if (!found) return;  // the end of the input (or a 0xFF) leaves no tag to finish
     int c;
