@@ -14,25 +14,26 @@
 //           ((byte / 5) mod 4: s e j 8) and /N0 ((byte / 20) mod 2)
 //   byte 5  length of the /G4 text that follows (at most 255 bytes)
 //   then the /G4 text, then the document.
-// Every switch is set the way the switch reader leaves it, never beyond
-// what a command line can reach.
+// The switches go through the switch reader, as one option string, so
+// that none is set beyond what a command line can reach. Code 6 alone is
+// set after it: a command line reaches UTF-16 big-endian only through a
+// byte-order mark, and named, its decoder meets documents without one.
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "codes/detect.h"
-#include "codes/pass1.h"
+#include "driver/console.h"
+#include "driver/job.h"
+#include "driver/switches.h"
 #include "shared/options.h"
 #include "shared/streams.h"
 #include "platform/stream.h"
-#include "render/scanner.h"
-#include "render/align.h"
-#include "render/writer.h"
 
 namespace {
 
@@ -61,50 +62,51 @@ void write_at(int fd, const void* data, size_t n, size_t at) {
     }
 }
 
+// The switches of the input's head, as one option string for the switch
+// reader, so that each keeps the meaning it has on a command line. The /G4
+// text comes last: it runs to the end of the string, or to a "/" in it.
 void set_options(const uint8_t* head, const uint8_t* format, size_t format_len) {
-    options = Options{};
+    static char text[128 + IMAGE_FORMAT_MAX + 1];
+    char* p = text;
+    auto add_switch = [&p](char letter, char value) {
+        *p++ = '/';
+        *p++ = letter;
+        *p++ = value;
+    };
+
+    // 6 is UTF-16 big-endian, which no switch names.
+    static const char CODE_VALUES[8] = {'a', 'j', 's', 'e', 'u', '8', 'a', 'p'};
     uint8_t code = head[0] & 7;
-    options.convert_input = code == 7 ? 0 : 1;
-    options.input_code = code == 7 ? CODE_SJIS : code;
+    add_switch('I', CODE_VALUES[code]);
 
     uint8_t flags = head[1];
-    options.strip_spaces = flags & 1;
-    options.html_only = (flags >> 1) & 1;
-    options.insert_title = (flags >> 2) & 1;
-    options.trim_lines = (flags >> 3) & 1;
-    options.strip_eof = (flags >> 4) & 1;
-    options.final_newline = (flags >> 5) & 1;
-    options.force_wrap = (flags >> 6) & 1;
-    options.left_align_tables = (flags >> 7) & 1;
+    static const char FLAG_LETTERS[8] = {'S', 'M', 'T', 'L', 'E', 'F', 'Q', 'A'};
+    for (int bit = 0; bit < 8; ++bit) add_switch(FLAG_LETTERS[bit], (flags >> bit) & 1 ? '1' : '0');
 
-    if (head[2]) options.line_width = head[2];
+    if (head[2]) p += std::snprintf(p, 8, "/C%d", head[2]);
+
+    add_switch('D', static_cast<char>('0' + (head[3] / 5) % 3));
+    static const char U_VALUES[5] = {'0', '1', '3', '5', '7'};
+    add_switch('U', U_VALUES[head[4] % 5]);
+    static const char OUTPUT_CODES[4] = {'s', 'e', 'j', '8'};
+    add_switch('K', OUTPUT_CODES[(head[4] / 5) % 4]);
+    add_switch('N', (head[4] / 20) % 2 ? '0' : '1');
 
     int g = head[3] % 5;
-    if (g == 0) {
-        options.image_replace = 0;
-    } else {
-        options.image_replace = 1;
-        options.image_style = static_cast<int16_t>(g - 1);
-    }
+    add_switch('G', static_cast<char>('0' + g));
     if (g == 4) {
-        // The switch reader stops the text at "/" and can hold no zero byte.
+        // A "/" would begin another switch and a zero byte end the string:
+        // the text stops at either.
         size_t n = 0;
         while (n < format_len && format[n] != '/' && format[n] != 0) ++n;
-        std::memcpy(options.image_format.data(), format, n);
-        options.image_format[n] = '\0';
+        std::memcpy(p, format, n);
+        p += n;
     }
-    options.table_delimiter = static_cast<int16_t>((head[3] / 5) % 3);
+    *p = '\0';
 
-    static const int16_t U_VALUES[5][3] = {{0, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {1, 1, 1}};
-    const int16_t* u = U_VALUES[head[4] % 5];
-    options.link_paths = u[0];
-    if (u[0]) {
-        options.link_breaks = u[1];
-        options.link_external_only = u[2];
-    }
-    static const int16_t OUTPUT_CODES[4] = {CODE_SJIS, CODE_EUC, CODE_JIS, CODE_UTF8};
-    options.output_code = OUTPUT_CODES[(head[4] / 5) % 4];
-    options.crlf_line_ends = (head[4] / 20) % 2 ? 0 : 1;
+    options = Options{};
+    if (apply_switches(text) != SwitchOutcome::APPLIED) std::abort();
+    if (code == CODE_UNICODE_BE) options.input_code = CODE_UNICODE_BE;
 }
 
 // Every LF of the text is part of a CR LF: the aligner writes no other
@@ -146,14 +148,9 @@ void convert(int out_fd) {
     attach(work_file2, dup(work2_fd), StreamMode::RANDOM, "work2");
     attach(output_stream, dup(out_fd), StreamMode::APPEND, "output");
 
-    CodeKind code = CODE_SJIS;
-    if (options.convert_input)
-        code = options.input_code ? static_cast<CodeKind>(options.input_code) : codes::detect_code(input_stream);
-    codes::to_sjis(code, input_stream, work_file1);
+    run_pass1(choose_code());
     close(input_stream);
-    render::render_html();
-    close(work_file1);
-    render::align_lines();
+    run_passes_2_and_3([] { close(work_file1); });
     close(work_file2);
     close(output_stream);
 }
@@ -188,6 +185,8 @@ bool may_shift(uint8_t head0, const uint8_t* doc, size_t doc_len) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Typed in Shift_JIS, the /G4 text reaches the options byte for byte.
+    console_code = CONSOLE_SJIS;
     input_fd = new_memory_file("input");
     work1_fd = new_memory_file("work1");
     work2_fd = new_memory_file("work2");

@@ -104,7 +104,7 @@ const char* put_conversion(ConsoleOut& out, const char* f, va_list& args) {
         if (left && n < width) put_blanks(out, width - n);
         break;
     }
-    default: return f;  // not a conversion of ours: the text goes on as it is
+    default: return f;  // not a conversion of ours: its "%", "-" and width go, the text goes on from its letter
     }
     return f + 1;
 }

@@ -183,6 +183,22 @@ void print_status(const char* input_name, const char* output_name, int code) {
 
 }  // namespace
 
+CodeKind choose_code() {
+    if (!options.convert_input) return CODE_SJIS;
+    return options.input_code != CODE_AUTO ? options.input_code : codes::detect_code(input_stream);
+}
+
+void run_pass1(CodeKind code) {
+    codes::to_sjis(code, input_stream, work_file1);
+    platform::truncate_here(work_file1);
+}
+
+void run_passes_2_and_3(void (*work1_done)()) {
+    render::render_html();
+    if (work1_done) work1_done();
+    render::align_lines();
+}
+
 // One document's road through the three passes:
 //
 //   detection  codes::detect_code     src/codes/detect.cpp    which code the input is in
@@ -200,13 +216,10 @@ void convert_file(const char* input_name, const char* output_name) {
     open_work_file(work1, nullptr);
     open_work_file(work2, &work1);
 
-    CodeKind code = CODE_SJIS;
-    if (options.convert_input)
-        code = options.input_code ? static_cast<CodeKind>(options.input_code) : codes::detect_code(input_stream);
+    CodeKind code = choose_code();
     print_status(input_name, output_name, code);
 
-    codes::to_sjis(code, input_stream, work_file1);
-    platform::truncate_here(work_file1);
+    run_pass1(code);
     if (input_name) platform::close(input_stream);
 
     if (output_name && !begin_output(output_name)) {
@@ -217,9 +230,7 @@ void convert_file(const char* input_name, const char* output_name) {
         console_print(stderr, "error : file not open -> %s\n", output_name);
         std::exit(1);
     }
-    render::render_html();
-    close_work_file(work1);
-    render::align_lines();
+    run_passes_2_and_3([] { close_work_file(work1); });
     close_work_file(work2);
     if (output_name) commit_output(output_name);
     else platform::flush(output_stream);

@@ -9,6 +9,7 @@
 #include "driver/job.h"
 #include "driver/paths.h"
 #include "driver/switches.h"
+#include "driver/usage.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 #include "platform/stream.h"
@@ -35,7 +36,7 @@ bool may_overwrite() {
     console_print(stderr, ALREADY_EXISTS, output_path);
     int key = wait_for_key("OoYyAaSs");
     console_print(stderr, "%c\n", key);
-    if (key == 'A' || key == 'a') options.confirm_overwrite = 0;
+    if (key == 'A' || key == 'a') options.confirm_overwrite = false;
     if (key == 'S' || key == 's') {
         console_print(stderr, "skipped : %-12s\n", output_path);
         return false;

@@ -9,6 +9,7 @@
 #include "codes/kept_char.h"
 #include "codes/pass1.h"
 #include "driver/console.h"
+#include "driver/usage.h"
 #include "shared/sjis.h"
 
 namespace zemu {
@@ -18,12 +19,12 @@ Options options;
 namespace {
 
 constexpr int16_t WIDTH_MIN = 1;
-constexpr int16_t WIDTH_MAX = 255;
+constexpr int16_t WIDTH_MAX = LINE_WIDTH_MAX;
 
 
 // Flag switches: only "0" turns them off; any other character, the end of
 // the string or the "/" of the next switch turns them on.
-int16_t flag_value(char value) { return value == '0' ? 0 : 1; }
+bool flag_value(char value) { return value != '0'; }
 
 // The /C number, read like a decimal integer conversion: blanks and TABs,
 // one sign, then digits up to the first other character. Only the low 16
@@ -52,7 +53,7 @@ bool set_line_width(const char* value) {
 }
 
 bool set_input_code(char value) {
-    int16_t code;
+    CodeKind code;
     switch (value) {
     case 'a': case 'A': code = CODE_AUTO; break;
     case 'j': case 'J': code = CODE_JIS; break;
@@ -63,12 +64,12 @@ bool set_input_code(char value) {
     case 'p': case 'P':
         // Taken as Shift_JIS as it stands, without any conversion.
         options.input_code = CODE_SJIS;
-        options.convert_input = 0;
+        options.convert_input = false;
         return true;
     default: return false;
     }
     options.input_code = code;
-    options.convert_input = 1;
+    options.convert_input = true;
     return true;
 }
 
@@ -87,12 +88,12 @@ bool set_output_code(char value) {
 // /G0 to /G3; /G4 with its text is handled by take_image_format.
 bool set_image_replace(char value) {
     if (value == '0') {
-        options.image_replace = 0;
+        options.image_replace = false;
         return true;
     }
     if (value < '1' || value > '3') return false;
-    options.image_replace = 1;
-    options.image_style = static_cast<int16_t>(value - '1');
+    options.image_replace = true;
+    options.image_style = static_cast<ImageStyle>(value - '1');
     return true;
 }
 
@@ -127,8 +128,9 @@ void convert_image_format(std::string_view typed) {
 // Shift_JIS like any input text. Returns where the text ended, which is
 // where the search for the next switch goes on.
 const char* take_image_format(const char* p) {
-    options.image_replace = 1;
-    options.image_style = 3;
+    options.image_replace = true;
+    options.image_style = ImageStyle::USER_FORMAT;
+    options.image_format.fill('\0');  // nothing of an earlier text stays behind the new one
     const char* end = console_find(p, '/');
     if (!end) end = p + std::strlen(p);
     typed_format = {p, static_cast<size_t>(end - p)};
@@ -138,7 +140,7 @@ const char* take_image_format(const char* p) {
 
 bool set_table_delimiter(char value) {
     if (value < '0' || value > '2') return false;
-    options.table_delimiter = static_cast<int16_t>(value - '0');
+    options.table_delimiter = static_cast<TableDelimiter>(value - '0');
     return true;
 }
 
@@ -146,14 +148,14 @@ bool set_table_delimiter(char value) {
 // keeps only external ones; 0 turns them off and leaves the rest alone.
 bool set_link_paths(char value) {
     switch (value) {
-    case '0': options.link_paths = 0; return true;
+    case '0': options.link_paths = false; return true;
     case '1': case '3': case '5': case '7': break;
     default: return false;
     }
     int bits = value - '0';
-    options.link_paths = 1;
-    options.link_breaks = (bits & 2) ? 1 : 0;
-    options.link_external_only = (bits & 4) ? 1 : 0;
+    options.link_paths = true;
+    options.link_breaks = (bits & 2) != 0;
+    options.link_external_only = (bits & 4) != 0;
     return true;
 }
 
@@ -173,11 +175,12 @@ const char* env_value(const char* entry, const char* name) {
 void set_work_dir(const char* value) {
     size_t len = std::strlen(value);
     if (len > PATH_LIMIT) return;
+    options.work_dir.fill('\0');  // nothing of an earlier value stays behind the new one
     std::memcpy(options.work_dir.data(), value, len);
     const char* sep = console_find_last(value, '\\');
     if (!sep || sep != value + len - 1) options.work_dir[len++] = '\\';
     options.work_dir[len] = '\0';
-    options.work_dir_named = 1;
+    options.work_dir_named = true;
 }
 
 // Help asked for is an answer, on standard output; a refused value is an

@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdio>
-
 #include "driver/arguments.h"
 #include "shared/options.h"
 
@@ -18,12 +16,5 @@ void load_settings(const Arguments& args, char** envp);
 enum class SwitchOutcome { APPLIED, HELP, REFUSED };
 SwitchOutcome apply_switches(const char* text);
 SwitchOutcome apply_settings(const Arguments& args, char** envp);
-
-// The help text, in the console code, on standard output or standard
-// error. A failed write to standard output ends the run like any other.
-void print_usage(FILE* to);
-
-// The line "zemu 1.71" on standard output.
-void print_version();
 
 }  // namespace zemu

@@ -1,7 +1,8 @@
+#include "driver/usage.h"
+
 #include <cstdio>
 
 #include "driver/console.h"
-#include "driver/switches.h"
 #include "platform/files.h"
 
 namespace zemu {

@@ -94,9 +94,14 @@ bool repositionable(int fd);
 // is.
 void widen_pipe(int fd);
 
-// Ends the run after a failed read, write or close of the named file.
-// The program supplies it (the conversion job knows what a failure leaves
-// and what it removes); this layer only calls it and never returns.
+// --- Supplied by the program -----------------------------------------------
+// Defined in a layer above; tools/check_layers.sh lets nothing else of this
+// layer be defined outside its folder.
+//
+// Ends the run after a failed read, write or close of the named file (the
+// conversion job knows what a failure leaves and what it removes); this
+// layer only calls it and never returns.
 [[noreturn]] void io_failure(const char* what, const char* name);
+// --- end of what the program supplies ---------------------------------------
 
 }  // namespace zemu::platform

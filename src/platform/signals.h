@@ -14,9 +14,14 @@ void catch_exit_signals();
 void hold_exit_signals();
 void release_exit_signals();
 
-// Removes the named files of the job under way; called from the signal
-// handler, so it may only use calls that are safe there. The program
-// supplies it.
+// --- Supplied by the program -----------------------------------------------
+// Defined in a layer above; tools/check_layers.sh lets nothing else of this
+// layer be defined outside its folder.
+//
+// Removes the named files of the job under way (the driver records them);
+// called from the signal handler, so it may only use calls that are safe
+// there.
 void remove_job_files();
+// --- end of what the program supplies ---------------------------------------
 
 }  // namespace zemu::platform

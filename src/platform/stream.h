@@ -120,10 +120,6 @@ void attach(Stream& s, int fd, StreamMode mode, const char* name);
 // fills and at every flush, in order, each byte once (a conversion on the
 // way to the real output).
 void attach_handed_on(Stream& s, const char* name);
-// Takes the bytes a HANDED_ON stream gives up. The program supplies it (the
-// text of pass 3 on its way through the output code); this layer only
-// calls it.
-void hand_on(const uint8_t* p, uint32_t n);
 // The same for a file this process has just created empty and alone
 // writes (a work file): its end is known from the start, so reading at
 // its end, cutting it there, or a buffer's worth that never left memory
@@ -136,5 +132,14 @@ void discard(Stream& s);
 // Flushes and closes the descriptor (standard streams are only flushed and
 // detached). A failed flush or close ends the run.
 void close(Stream& s);
+
+// --- Supplied by the program -----------------------------------------------
+// Defined in a layer above; tools/check_layers.sh lets nothing else of this
+// layer be defined outside its folder.
+//
+// Takes the bytes a HANDED_ON stream gives up (the text of pass 3 on its
+// way through the output code); this layer only calls it.
+void hand_on(const uint8_t* p, uint32_t n);
+// --- end of what the program supplies ---------------------------------------
 
 }  // namespace zemu::platform

@@ -153,19 +153,26 @@ bool same_marker(const uint8_t* head, const char* marker) {
     return true;
 }
 
-// Pass 3. Markers go; centred and right-aligned lines narrower than the
-// width get leading spaces; every LF becomes a line end.
+// Pass 3, from work file 2 onto laid_out. Markers go; centred and
+// right-aligned lines narrower than the width get leading spaces; every LF
+// becomes a line end.
 //
 // A line's width is its byte count, the LF included, read up to the width
 // and one more. Under UTF-8 output a line that holds kept characters is
 // counted by columns instead, read through to its end (its bytes have no
 // bound: a character of no columns may follow another without end), and
 // then read again from its start to be written.
-void align_with() {
+void write_aligned_lines() {
     const int width = options.line_width;
     const bool keeps = codes::keeps_characters();
     uint8_t head[MARKER_LEN];
-    uint8_t body[257];
+    // The line after a centre or right marker, read up to its LF and at
+    // most width + 1 bytes: its text, then its LF if that came first. A
+    // read that fills all width + 1 bytes means text as wide as the width
+    // or wider, which has no room to move and is copied as it stands; the
+    // byte after the width is there only to tell so. The widest width
+    // thus needs LINE_WIDTH_MAX + 1 bytes.
+    uint8_t body[LINE_WIDTH_MAX + 1];
     platform::rewind(work_file2);
     for (;;) {
         // Most lines begin with the left marker as the writer wrote it.
@@ -230,14 +237,14 @@ void align_with() {
 void align_lines() {
     if (options.output_code == CODE_SJIS) {
         laid_out = &output_stream;
-        align_with();
+        write_aligned_lines();
         return;
     }
     out_state = codes::OutCodeState{};
-    out_state.code = static_cast<CodeKind>(options.output_code);
+    out_state.code = options.output_code;
     platform::attach_handed_on(coded_text, output_stream.name);
     laid_out = &coded_text;
-    align_with();
+    write_aligned_lines();
     platform::close(coded_text);
     codes::out_code_write_end(out_state, output_stream);
 }

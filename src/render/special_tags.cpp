@@ -1,4 +1,4 @@
-#include "render/tag_actions.h"
+#include "render/special_tags.h"
 
 #include <array>
 #include <cstring>
@@ -10,6 +10,8 @@
 #include "render/byte_scan.h"
 #include "render/entities.h"
 #include "render/state.h"
+#include "render/structure_tags.h"
+#include "render/tags.h"
 #include "render/writer.h"
 #include "shared/options.h"
 #include "shared/sjis.h"
@@ -289,7 +291,7 @@ void rule(const char* tag) {
 // Tables
 
 void open_table() {
-    if (options.left_align_tables == 1) rs.table_left = 1;
+    if (options.left_align_tables) rs.table_left = 1;
     begin_line(0);
 }
 
@@ -304,14 +306,14 @@ void table_row() {
 }
 
 // A delimiter before every cell but those that find the row's line still
-// empty, so a row neither starts nor ends with one.
+// empty: a row never starts with one, but a cell after text gets one even
+// when it stays empty itself, so a row may end with one.
 void table_cell() {
     if (out_pos() == rs.cell_pos) return;
     switch (options.table_delimiter) {
-    case 0: write_raw(' '); break;
-    case 1: write_raw(','); break;
-    case 2: write_raw('\t'); break;
-    default: break;
+    case TableDelimiter::BLANK: write_raw(' '); break;
+    case TableDelimiter::COMMA: write_raw(','); break;
+    case TableDelimiter::TAB: write_raw('\t'); break;
     }
 }
 
@@ -377,13 +379,12 @@ void put_image_format(const char* tag) {
 }  // namespace
 
 void image(const char* tag) {
-    if (options.image_replace != 1) return;
+    if (!options.image_replace) return;
     switch (options.image_style) {
-    case 0: put_string(IMAGE_WORD); break;
-    case 1: put_string(IMAGE_WORD_JA); break;
-    case 2: put_alt_in_brackets(tag); break;
-    case 3: put_image_format(tag); break;
-    default: break;
+    case ImageStyle::ENGLISH: put_string(IMAGE_WORD); break;
+    case ImageStyle::JAPANESE: put_string(IMAGE_WORD_JA); break;
+    case ImageStyle::ALT_TEXT: put_alt_in_brackets(tag); break;
+    case ImageStyle::USER_FORMAT: put_image_format(tag); break;
     }
 }
 
@@ -405,25 +406,25 @@ constexpr size_t A_HREF_LEN = sizeof "A HREF" - 1;
 // HREF must be the first attribute, one blank after A; the copier reads
 // the "=" and blanks that follow.
 void link_start(const char* tag) {
-    if (options.link_paths == 0) return;
+    if (!options.link_paths) return;
     char* href = rs.href_buf.data();
     if (copy_attr_text(href, tag + A_HREF_LEN, ATTR_LIMIT) == 0) {
         href[0] = '\0';
         return;
     }
-    if (options.link_external_only == 1 && !is_external(href)) href[0] = '\0';
+    if (options.link_external_only && !is_external(href)) href[0] = '\0';
 }
 
 // The pending target goes out after the link's text, on the same line or
 // on a line of its own.
 void link_end() {
     char* href = rs.href_buf.data();
-    if (options.link_paths == 0 || href[0] == '\0') return;
-    if (options.link_breaks == 0) {
+    if (!options.link_paths || href[0] == '\0') return;
+    if (!options.link_breaks) {
         put_byte('<');
         put_string(href);
         put_byte('>');
-    } else if (options.link_breaks == 1) {
+    } else {
         begin_line(0);
         put_byte('<');
         put_string(href);

@@ -19,13 +19,13 @@ constexpr FilePos NO_POS = -1;
 constexpr int TAG_CAPTURE_MAX = 10240;  // tag bytes the scanner reads before it stops capturing
 constexpr int TAG_TEXT_MAX = 10238;     // the longest tag text acted on; a longer tag is dropped
 constexpr int TAG_BUF_SIZE = codes::KEPT_GROWTH * TAG_CAPTURE_MAX + 2;  // bytes of tag_buf: the tag, a blank and a zero
-constexpr int SCRATCH_BUF_SIZE = 10242; // bytes of scratch_buf
 constexpr int ENTITY_NAME_MAX = 10;     // bytes of an entity name after "&"
 constexpr int ATTR_LIMIT = 1025;        // a copied attribute value counts at most this, its zero included
 constexpr int ATTR_BUF_SIZE = codes::KEPT_GROWTH * (ATTR_LIMIT - 1) + 2;  // bytes of attr_buf and href_buf
 constexpr int MAX_LISTS = 255;          // lists open at once; a deeper list is ignored
 constexpr int MAX_ALIGN = 255;          // alignment blocks open at once; a deeper one is ignored
 constexpr int MARKER_LEN = 10;          // bytes of an alignment marker
+constexpr int ITEM_NUMBER_MAX = 12;     // bytes of the longest list item number, "-2147483648."
 
 // The alignment markers that open every line of work file 2.
 constexpr char LEFT_MARKER[] = "<[left__]>";
@@ -103,7 +103,7 @@ struct RenderState {
     alignas(64) std::array<char, TAG_BUF_SIZE> tag_buf;   // the captured tag text, an entity name, or a skip window
     std::array<char, ATTR_BUF_SIZE> attr_buf;  // the attribute value read last
     std::array<char, ATTR_BUF_SIZE> href_buf;  // the pending link target; empty when none
-    std::array<char, SCRATCH_BUF_SIZE> scratch_buf;  // item numbers
+    std::array<char, ITEM_NUMBER_MAX + 1> scratch_buf;  // the item number being written, with its zero
 };
 
 extern RenderState rs;

@@ -1,5 +1,6 @@
-#include "render/tag_actions.h"
+#include "render/structure_tags.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -79,7 +80,7 @@ namespace {
 // The item number as "%ld." writes it: the decimal value, a minus sign
 // when negative, then a full stop. Returns the count of bytes before the
 // zero.
-size_t format_item_number(char* out, int32_t number) {
+constexpr size_t format_item_number(char* out, int32_t number) {
     char* start = out;
     char digits[12];
     int n = 0;
@@ -94,6 +95,14 @@ size_t format_item_number(char* out, int32_t number) {
     *out = '\0';
     return static_cast<size_t>(out - start);
 }
+
+// The longest item number, the lowest 32-bit one, fills scratch_buf up
+// to its zero.
+constexpr bool longest_item_number_fits() {
+    char out[ITEM_NUMBER_MAX + 1]{};
+    return format_item_number(out, INT32_MIN) == ITEM_NUMBER_MAX;
+}
+static_assert(longest_item_number_fits(), "scratch_buf does not fit the longest item number");
 
 }  // namespace
 

@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "platform/stream.h"
+#include "render/special_tags.h"
 #include "render/state.h"
-#include "render/tag_actions.h"
+#include "render/structure_tags.h"
 #include "render/writer.h"
 #include "shared/options.h"
 #include "shared/sjis.h"
@@ -58,9 +59,12 @@ struct TagPattern {
     TagAction action;
 };
 
-// Tried in this order; the first match acts. Every pattern but "A HREF"
-// ends in the blank the scanner appends, so "P " is P with or without
-// attributes, never PRE or PARAM.
+// A tag acts as the row whose pattern its first bytes equal, letters in
+// either case. The row is looked up by the tag's name (find_action, below),
+// never searched in order: no two rows share a name, so at most one
+// matches and the order of the rows decides nothing. Every pattern but
+// "A HREF" ends in the blank the scanner appends, so "P " is P with or
+// without attributes, never PRE or PARAM.
 constexpr TagPattern TAG_PATTERNS[] = {
     {"PRE ", 4, TagAction::OPEN_PRE},
     {"XMP ", 4, TagAction::OPEN_PRE},

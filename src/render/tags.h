@@ -14,4 +14,8 @@ void handle_tag(char* tag);
 // count of bytes before the first blank.
 void handle_tag_head(char* tag, uint64_t w0, uint64_t w1, int name);
 
+// The first n bytes of the text equal the pattern, letters compared
+// without regard to case.
+bool matches(const char* tag, const char* pattern, int n);
+
 }  // namespace zemu::render

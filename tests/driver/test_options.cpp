@@ -17,14 +17,14 @@
 namespace zemu {
 namespace {
 
-// Every field, so that a case shows all it changed and nothing else.
+// Every field, so that a failing case shows all it changed.
 std::string describe(const Options& o) {
     std::ostringstream s;
     s << "S" << o.strip_spaces << " M" << o.html_only << " T" << o.insert_title << " L" << o.trim_lines
       << " E" << o.strip_eof << " F" << o.final_newline << " U" << o.link_paths << "/" << o.link_breaks
       << "/" << o.link_external_only << " C" << o.line_width << " Q" << o.force_wrap << " G"
-      << o.image_replace << "/" << o.image_style << "/[" << o.image_format.data() << "] D"
-      << o.table_delimiter << " A" << o.left_align_tables << " I" << o.convert_input << "/"
+      << o.image_replace << "/" << static_cast<int>(o.image_style) << "/[" << o.image_format.data() << "] D"
+      << static_cast<int>(o.table_delimiter) << " A" << o.left_align_tables << " I" << o.convert_input << "/"
       << o.input_code << " O" << o.confirm_overwrite << " K" << o.output_code << " N" << o.crlf_line_ends
       << " dir[" << o.work_dir.data() << "]" << (o.work_dir_named ? " named" : "");
     return s.str();
@@ -103,33 +103,33 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
     {"/U5", {}, {"/u5"}, [](Options& o) { o.link_paths = 1; }},
     {"/U7", {}, {"/U7"}, [](Options& o) { o.link_paths = 1; o.link_breaks = 1; }},
     {"/U0 after /U7 keeps the details", {}, {"/U7/U0"}, [](Options& o) { o.link_breaks = 1; }},
-    {"/G1", {}, {"/G1"}, [](Options& o) { o.image_replace = 1; o.image_style = 0; }},
+    {"/G1", {}, {"/G1"}, [](Options& o) { o.image_replace = 1; o.image_style = ImageStyle::ENGLISH; }},
     {"/G2", {}, {"/g2"}, [](Options& o) { o.image_replace = 1; }},
-    {"/G0 after /G3 keeps the style", {}, {"/G3/G0"}, [](Options& o) { o.image_style = 2; }},
+    {"/G0 after /G3 keeps the style", {}, {"/G3/G0"}, [](Options& o) { o.image_style = ImageStyle::ALT_TEXT; }},
     {"/G4 text up to the next switch", {}, {"/G4[IMG %s]/D1"},
      [](Options& o) {
-         o.image_replace = 1; o.image_style = 3;
-         o.image_format = {"[IMG %s]"}; o.table_delimiter = 1;
+         o.image_replace = 1; o.image_style = ImageStyle::USER_FORMAT;
+         o.image_format = {"[IMG %s]"}; o.table_delimiter = TableDelimiter::COMMA;
      }},
-    {"bare /G4", {}, {"/G4"}, [](Options& o) { o.image_replace = 1; o.image_style = 3; o.image_format = {}; }},
+    {"bare /G4", {}, {"/G4"}, [](Options& o) { o.image_replace = 1; o.image_style = ImageStyle::USER_FORMAT; o.image_format = {}; }},
     {"/G4 right before the next switch", {}, {"/G4/D2"},
-     [](Options& o) { o.image_replace = 1; o.image_style = 3; o.image_format = {}; o.table_delimiter = 2; }},
+     [](Options& o) { o.image_replace = 1; o.image_style = ImageStyle::USER_FORMAT; o.image_format = {}; o.table_delimiter = TableDelimiter::TAB; }},
     {"/G4 text cut at 255 bytes", {}, {"/G4" + LONG_TEXT + "/D1"},
      [](Options& o) {
-         o.image_replace = 1; o.image_style = 3; o.table_delimiter = 1;
+         o.image_replace = 1; o.image_style = ImageStyle::USER_FORMAT; o.table_delimiter = TableDelimiter::COMMA;
          o.image_format = {};
          LONG_TEXT.copy(o.image_format.data(), IMAGE_FORMAT_MAX);
      }},
     {"the cut falls inside a two-byte character", {}, {"/G4" + letters(254) + "\x88\x9f/D2"},
      [](Options& o) {
-         o.image_replace = 1; o.image_style = 3; o.table_delimiter = 2;
+         o.image_replace = 1; o.image_style = ImageStyle::USER_FORMAT; o.table_delimiter = TableDelimiter::TAB;
          o.image_format = {};
          (letters(254) + "\x88").copy(o.image_format.data(), IMAGE_FORMAT_MAX);
      }},
     {"a second byte 0x2F does not end the /G4 text", {}, {"/G4\x81/D1"},
-     [](Options& o) { o.image_replace = 1; o.image_style = 3; o.image_format = {"\x81/D1"}; }},
+     [](Options& o) { o.image_replace = 1; o.image_style = ImageStyle::USER_FORMAT; o.image_format = {"\x81/D1"}; }},
     {"quotes in ZEMU stay in the /G4 text", {"ZEMU=/G4\"<%s>\""}, {},
-     [](Options& o) { o.image_replace = 1; o.image_style = 3; o.image_format = {"\"<%s>\""}; }},
+     [](Options& o) { o.image_replace = 1; o.image_style = ImageStyle::USER_FORMAT; o.image_format = {"\"<%s>\""}; }},
     {"text before the first switch", {"ZEMU=abc/S0"}, {}, [](Options& o) { o.strip_spaces = 0; }},
     {"text between switches", {"ZEMU=/C72 /O0"}, {}, [](Options& o) { o.line_width = 72; o.confirm_overwrite = 0; }},
     {"a slash at the end", {"ZEMU=/S0/"}, {}, [](Options& o) { o.strip_spaces = 0; }},
@@ -158,7 +158,7 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
     {"no blank after the sign", {}, {"/C40/C- 5"}, [](Options& o) { o.line_width = 40; }},
     {"search after a cut /G4 text goes on by characters", {}, {"/G4" + letters(254) + "\x81/S0"},
      [](Options& o) {
-         o.image_replace = 1; o.image_style = 3;
+         o.image_replace = 1; o.image_style = ImageStyle::USER_FORMAT;
          o.image_format = {};
          (letters(254) + "\x81").copy(o.image_format.data(), IMAGE_FORMAT_MAX);
      }},
@@ -169,7 +169,7 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
     {"/N0 writes LF alone", {}, {"/N0"}, [](Options& o) { o.crlf_line_ends = 0; }},
     {"only 0 turns CR off", {"ZEMU=/N0"}, {"/Nx"}, [](Options&) {}},
     {"ZEMU /G4 text ends at its next switch", {"ZEMU=/G4<%s>/A1"}, {"/G2"},
-     [](Options& o) { o.image_replace = 1; o.image_style = 1; o.image_format = {"<%s>"}; o.left_align_tables = 1; }},
+     [](Options& o) { o.image_replace = 1; o.image_style = ImageStyle::JAPANESE; o.image_format = {"<%s>"}; o.left_align_tables = 1; }},
 };
 
 TEST(OptionStrings, SettingsFromEnvironmentAndArguments) {
@@ -177,7 +177,8 @@ TEST(OptionStrings, SettingsFromEnvironmentAndArguments) {
         EXPECT_EQ(settle(c.env, c.args), SwitchOutcome::APPLIED) << c.name;
         Options expected{};
         c.expect(expected);
-        EXPECT_EQ(describe(options), describe(expected)) << c.name;
+        EXPECT_TRUE(options == expected) << c.name << "\n   got " << describe(options)
+                                         << "\n  want " << describe(expected);
     });
     options = Options{};
 }
@@ -225,17 +226,17 @@ TEST(OptionStrings, TypedInTheConsoleCode) {
         ConsoleCode console;
         std::string zemu;          // the value of ZEMU, in the console code
         std::string image_format;  // in Shift_JIS
-        int16_t table_delimiter;
+        TableDelimiter table_delimiter;
     } cases[] = {
-        {"UTF-8 text", CONSOLE_UTF8, "/G4[図:%s]/D1", test::sjis("[図:%s]"), 1},
+        {"UTF-8 text", CONSOLE_UTF8, "/G4[図:%s]/D1", test::sjis("[図:%s]"), TableDelimiter::COMMA},
         // The last byte of ポ (E3 83 9D) would lead a Shift_JIS pair with "/".
-        {"UTF-8 byte before the slash", CONSOLE_UTF8, "/G4ポ/D2", test::sjis("ポ"), 2},
-        {"EUC-JP text", CONSOLE_EUC, "/G4\xa1\xda\xbf\xde\xa1\xdb%s/D1", test::sjis("【図】%s"), 1},
-        {"EUC-JP half-width katakana", CONSOLE_EUC, "/G4\x8e\xb6/D1", test::sjis("ｶ"), 1},
+        {"UTF-8 byte before the slash", CONSOLE_UTF8, "/G4ポ/D2", test::sjis("ポ"), TableDelimiter::TAB},
+        {"EUC-JP text", CONSOLE_EUC, "/G4\xa1\xda\xbf\xde\xa1\xdb%s/D1", test::sjis("【図】%s"), TableDelimiter::COMMA},
+        {"EUC-JP half-width katakana", CONSOLE_EUC, "/G4\x8e\xb6/D1", test::sjis("ｶ"), TableDelimiter::COMMA},
         {"cut after the conversion", CONSOLE_UTF8, "/G4" + many_a + "/D1",
-         test::sjis(many_a).substr(0, IMAGE_FORMAT_MAX), 1},
-        {"a character cut off by the slash", CONSOLE_UTF8, "/G4x\xe3\x83/D2", "x?", 2},
-        {"a broken sequence before text", CONSOLE_UTF8, "/G4\xe3<%s>/D2", "?<%s>", 2},
+         test::sjis(many_a).substr(0, IMAGE_FORMAT_MAX), TableDelimiter::COMMA},
+        {"a character cut off by the slash", CONSOLE_UTF8, "/G4x\xe3\x83/D2", "x?", TableDelimiter::TAB},
+        {"a broken sequence before text", CONSOLE_UTF8, "/G4\xe3<%s>/D2", "?<%s>", TableDelimiter::TAB},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(settle({"ZEMU=" + c.zemu}, {}, c.console), SwitchOutcome::APPLIED) << c.name;

@@ -22,8 +22,8 @@ const std::string ESC_KANJI = "\x1B$B", ESC_KANA = "\x1B(I", ESC_ASCII = "\x1B(B
 
 struct CodedCase {
     const char* name;
-    int16_t code;
-    int16_t crlf;
+    CodeKind code;
+    bool crlf;
     int16_t width;
     std::string marked;
     std::string text;

@@ -14,6 +14,7 @@
 namespace zemu {
 namespace {
 
+using test::expect_texts;
 using test::render_doc;
 
 using test::C;
@@ -21,21 +22,7 @@ using test::L;
 using test::R;
 using test::repeat;
 
-struct Case {
-    const char* name;
-    std::string html;
-    std::string text;  // the final text
-};
-
-class Hostile : public ::testing::Test {
-protected:
-    void SetUp() override { options = Options{}; }
-    void TearDown() override { options = Options{}; }
-
-    static void expect_texts(const std::vector<Case>& cases) {
-        for (const Case& c : cases) EXPECT_EQ(render_doc(c.html).text, c.text) << c.name;
-    }
-};
+class Hostile : public test::RenderTest {};
 
 // A BR tag whose text (between "<" and ">", CR and LF not counted) has n bytes.
 std::string br_tag(int n) { return "<BR " + std::string(n - 3, 'x') + ">"; }
@@ -77,7 +64,7 @@ TEST_F(Hostile, AttributeValueLimits) {
 
     std::string v1024(1024, 'v'), v1025 = v1024 + "w";
     options.image_replace = 1;
-    options.image_style = 2;
+    options.image_style = ImageStyle::ALT_TEXT;
     expect_texts({
         {"1024-byte alt", "<IMG alt=\"" + v1024 + "\">", "[" + v1024 + "]\r\n"},
         {"1025-byte alt", "<IMG alt=\"" + v1025 + "\">", "[" + v1024 + "]\r\n"},

@@ -21,8 +21,8 @@ using TagCase = test::DocCase;
 std::string dashes(int n) { return std::string(n, '-'); }
 std::string blanks(int n) { return std::string(n, ' '); }
 
-// /G1 to /G3 (style 0 to 2), and /G4 with its text.
-std::function<void(Options&)> image_style(int16_t style) {
+// /G1 to /G4 by their styles, and /G4 with its text.
+std::function<void(Options&)> image_style(ImageStyle style) {
     return [style](Options& o) {
         o.image_replace = 1;
         o.image_style = style;
@@ -32,7 +32,7 @@ std::function<void(Options&)> image_style(int16_t style) {
 std::function<void(Options&)> image_format(std::string text) {
     return [text](Options& o) {
         o.image_replace = 1;
-        o.image_style = 3;
+        o.image_style = ImageStyle::USER_FORMAT;
         o.image_format.fill('\0');
         text.copy(o.image_format.data(), IMAGE_FORMAT_MAX);
     };
@@ -137,7 +137,7 @@ TEST_F(SpecialTags, RulesInBlocksAndLists) {
 }
 
 TEST_F(SpecialTags, CellDelimiters) {
-    options.table_delimiter = 1;
+    options.table_delimiter = TableDelimiter::COMMA;
     expect_cases({
         {"three cells", "<TABLE><TR><TD>alpha<TD>beta<TH>gamma</TABLE>",
          "\n" + L + "alpha,beta,gamma\n" + L},
@@ -147,11 +147,11 @@ TEST_F(SpecialTags, CellDelimiters) {
         {"cell before any row", "a<TD>b", "a,b\n"},
         {"rows begin lines", "<TR><TD>a<TD>b</TD></TR><TR><TD>c", "\n" + L + "a,b\n" + L + "c\n"},
     });
-    options.table_delimiter = 0;
+    options.table_delimiter = TableDelimiter::BLANK;
     expect_cases({{"blank", "<TR><TD>a<TD>b", "\n" + L + "a b\n"}});
-    options.table_delimiter = 2;
+    options.table_delimiter = TableDelimiter::TAB;
     expect_cases({{"TAB", "<TR><TD>a<TD>b", "\n" + L + "a\tb\n"}});
-    options.table_delimiter = 1;
+    options.table_delimiter = TableDelimiter::COMMA;
     options.trim_lines = 0;
     expect_cases({{"blank after TR under /L0", "<TR>\n<TD>alpha", "\n" + L + " ,alpha\n"}});
 }
@@ -170,15 +170,15 @@ TEST_F(SpecialTags, ImageStyles) {
     const std::string empty_alt = "a<IMG src=\"x.gif\" alt=\"\">b";
     expect_cases({
         {"/G0", with_alt, "ab\n"},
-        {"/G1", with_alt, "a[Image]b\n", image_style(0)},
-        {"/G2", with_alt, "a[" + IMAGE_JA + "]b\n", image_style(1)},
-        {"/G3", with_alt, "a[Logo]b\n", image_style(2)},
-        {"/G3 without alt", plain, "a[Image]b\n", image_style(2)},
-        {"/G3 with an empty alt", empty_alt, "ab\n", image_style(2)},
-        {"/G4", with_alt, "a[" + IMAGE_JA + "(Logo)]b\n", image_style(3)},
-        {"/G4 without alt", plain, "a[" + IMAGE_JA + "()]b\n", image_style(3)},
-        {"alt found inside another value", "<IMG src=\"salt.gif\" alt=\"Logo\">", "[.gif]\n", image_style(2)},
-        {"ALT in capitals, unquoted", "<IMG SRC=\"x.gif\" ALT=Logo>", "[Logo ]\n", image_style(2)},
+        {"/G1", with_alt, "a[Image]b\n", image_style(ImageStyle::ENGLISH)},
+        {"/G2", with_alt, "a[" + IMAGE_JA + "]b\n", image_style(ImageStyle::JAPANESE)},
+        {"/G3", with_alt, "a[Logo]b\n", image_style(ImageStyle::ALT_TEXT)},
+        {"/G3 without alt", plain, "a[Image]b\n", image_style(ImageStyle::ALT_TEXT)},
+        {"/G3 with an empty alt", empty_alt, "ab\n", image_style(ImageStyle::ALT_TEXT)},
+        {"/G4", with_alt, "a[" + IMAGE_JA + "(Logo)]b\n", image_style(ImageStyle::USER_FORMAT)},
+        {"/G4 without alt", plain, "a[" + IMAGE_JA + "()]b\n", image_style(ImageStyle::USER_FORMAT)},
+        {"alt found inside another value", "<IMG src=\"salt.gif\" alt=\"Logo\">", "[.gif]\n", image_style(ImageStyle::ALT_TEXT)},
+        {"ALT in capitals, unquoted", "<IMG SRC=\"x.gif\" ALT=Logo>", "[Logo ]\n", image_style(ImageStyle::ALT_TEXT)},
     });
 }
 
@@ -203,9 +203,9 @@ TEST_F(SpecialTags, ImageFormats) {
 TEST_F(SpecialTags, ForcedWrapCountsOnlyWrittenText) {
     options.force_wrap = 1;
     options.line_width = 10;
-    options.table_delimiter = 1;
+    options.table_delimiter = TableDelimiter::COMMA;
     options.image_replace = 1;
-    options.image_style = 0;
+    options.image_style = ImageStyle::ENGLISH;
     options.link_paths = 1;
     options.link_external_only = 0;
     expect_cases({

@@ -9,9 +9,8 @@
 #include "shared/options.h"
 #include "shared/streams.h"
 #include "codes/pass1.h"
-#include "render/scanner.h"
+#include "driver/job.h"
 #include "render/align.h"
-#include "render/writer.h"
 
 namespace zemu::test {
 
@@ -43,14 +42,13 @@ Rendered render_doc(std::string_view sjis_html) {
     attach(work_file1, f1, StreamMode::RANDOM, "work1");
     attach(work_file2, dup(f2), StreamMode::RANDOM, "work2");
     attach(output_stream, dup(out), StreamMode::APPEND, "out");
-    render::render_html();
-    flush(work_file2);
-    Rendered r;
-    r.marked = file_bytes(f2);
-    render::align_lines();
+    run_passes_2_and_3(nullptr);
     close(work_file1);
     close(work_file2);
     close(output_stream);
+    // Pass 3 only reads work file 2, so it still holds what pass 2 wrote.
+    Rendered r;
+    r.marked = file_bytes(f2);
     r.text = file_bytes(out);
     ::close(f2);
     ::close(out);
@@ -81,14 +79,21 @@ std::string pass1(CodeKind code, std::string_view input) {
 void RenderTest::SetUp() { options = Options{}; }
 void RenderTest::TearDown() { options = Options{}; }
 
-void expect_marked(const std::vector<DocCase>& cases) {
+namespace {
+
+void expect_rendered(const std::vector<DocCase>& cases, std::string Rendered::*part) {
     for (const DocCase& c : cases) {
         const Options before = options;
         if (c.set) c.set(options);
-        EXPECT_EQ(render_doc(c.html).marked, c.marked) << c.name;
+        EXPECT_EQ(render_doc(c.html).*part, c.expected) << c.name;
         options = before;
     }
 }
+
+}  // namespace
+
+void expect_marked(const std::vector<DocCase>& cases) { expect_rendered(cases, &Rendered::marked); }
+void expect_texts(const std::vector<DocCase>& cases) { expect_rendered(cases, &Rendered::text); }
 
 std::string align_only(std::string_view marked) {
     using namespace platform;

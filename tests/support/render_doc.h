@@ -37,19 +37,21 @@ inline std::string repeat(const std::string& s, int n) {
     return out;
 }
 
-// HTML in, marked lines out: a document, what its case changes in the
-// options, and the work file 2 it must give.
+// HTML in, marked lines or text out: a document, what its case changes in
+// the options, and what it must give.
 struct DocCase {
     const char* name;
     std::string html;
-    std::string marked;
+    std::string expected;  // work file 2 for expect_marked, the final text for expect_texts
     std::function<void(Options&)> set = {};  // applied to the options as they stand; none when empty
 };
 
-// Renders each document and compares work file 2, naming the case that
-// differs. A case renders with the options as they stand, changed by its
-// setter; the options are put back after it.
+// Renders each document and compares work file 2 (expect_marked) or the
+// final text (expect_texts), naming the case that differs. A case renders
+// with the options as they stand, changed by its setter; the options are
+// put back after it.
 void expect_marked(const std::vector<DocCase>& cases);
+void expect_texts(const std::vector<DocCase>& cases);
 
 // A test of rendering that starts from the options' start values and
 // leaves them so.
