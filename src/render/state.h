@@ -8,6 +8,7 @@
 namespace zemu::render {
 
 using platform::FilePos;
+using codes::KEPT_GROWTH;
 
 // A recorded position that matches no write position: the start value of
 // every recorded position of a pass 2.
@@ -18,10 +19,10 @@ constexpr FilePos NO_POS = -1;
 // bytes of kept characters for each byte counted (KEPT_GROWTH).
 constexpr int TAG_CAPTURE_MAX = 10240;  // tag bytes the scanner reads before it stops capturing
 constexpr int TAG_TEXT_MAX = 10238;     // the longest tag text acted on; a longer tag is dropped
-constexpr int TAG_BUF_SIZE = codes::KEPT_GROWTH * TAG_CAPTURE_MAX + 2;  // bytes of tag_buf: the tag, a blank and a zero
+constexpr int TAG_BUF_SIZE = KEPT_GROWTH * TAG_CAPTURE_MAX + 2;  // bytes of tag_buf: the tag, a blank and a zero
 constexpr int ENTITY_NAME_MAX = 10;     // bytes of an entity name after "&"
 constexpr int ATTR_LIMIT = 1025;        // a copied attribute value counts at most this, its zero included
-constexpr int ATTR_BUF_SIZE = codes::KEPT_GROWTH * (ATTR_LIMIT - 1) + 2;  // bytes of attr_buf and href_buf
+constexpr int ATTR_BUF_SIZE = KEPT_GROWTH * (ATTR_LIMIT - 1) + 2;  // bytes of attr_buf and href_buf
 constexpr int MAX_LISTS = 255;          // lists open at once; a deeper list is ignored
 constexpr int MAX_ALIGN = 255;          // alignment blocks open at once; a deeper one is ignored
 constexpr int MARKER_LEN = 10;          // bytes of an alignment marker

@@ -110,15 +110,28 @@ TEST(OutCode, PiecesGiveWhatTheWholeLineGives) {
 }
 
 // The worst a piece can grow: a lead waiting from the piece before that
-// turns out to stand alone, and each byte after it, each after an escape.
+// turns out to stand alone, and each byte after it, each after an escape;
+// and in UTF-8 the start of a kept character in the piece before that
+// turns out to be none, its mark and three digits, each a half-width
+// katakana.
 TEST(OutCode, RoomCoversTheLargestGrowth) {
+    uint8_t out[64];
     OutCodeState st;
     st.code = CODE_JIS;
     const uint8_t first[] = {0xB1, 0x82};
     const uint8_t worst[] = {0x20, 0xB1, 0x20, 0xB1};
-    uint8_t out[64];
     out_code_convert(st, first, 2, out);
-    EXPECT_EQ(out_code_convert(st, worst, 4, out), out_code_room(4));
+    EXPECT_EQ(out_code_convert(st, worst, 4, out), OUT_CODE_GROWTH * 4 + 1);
+    EXPECT_LE(OUT_CODE_GROWTH * 4 + 1, out_code_room(4));
+
+    OutCodeState utf8;
+    utf8.code = CODE_UTF8;
+    const uint8_t kept_start[] = {0xB1, 0xFD, 0xA1, 0xA2, 0xA3};
+    const uint8_t no_digit[] = {' '};
+    out_code_convert(utf8, kept_start, 5, out);
+    EXPECT_EQ(out_code_convert(utf8, no_digit, 1, out), OUT_CODE_CARRY + 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), OUT_CODE_CARRY + 1), "?\uFF61\uFF62\uFF63 ");
+    EXPECT_LE(OUT_CODE_CARRY + 1, out_code_room(1));
 }
 
 // Every two-byte character with a JIS code becomes two EUC-JP bytes of
