@@ -41,7 +41,8 @@ int next_byte_ends_at_ff() {
 // Under UTF-8 output a name is gathered by characters, as the scanner
 // gathers one: its ten bytes counted as the limits count them
 // (codes/kept_char.h), a character that would pass them ending the name.
-// The bytes of a character that is not yet whole wait in held.
+// The bytes of a character that is not yet whole wait in held, and a kept
+// character that the end of the input cuts off is not written.
 struct TitleText {
     bool started = false;        // a byte of the title has been written
     bool blank_pending = false;  // white space was read since the last byte written
@@ -49,7 +50,7 @@ struct TitleText {
     int16_t name_len = 0;        // bytes of the name gathered so far
     int16_t name_counted = 0;    // what they count for against the ten bytes
     std::array<char, codes::KEPT_GROWTH * ENTITY_NAME_MAX + 1> name{};  // the name after "&", zero-terminated to be read
-    int16_t held_len = 0;        // under UTF-8 output: bytes of a character in the name not yet whole
+    int16_t held_len = 0;        // under UTF-8 output: bytes of a character not yet whole (a kept one, or one in a name)
     std::array<uint8_t, codes::KEPT_LEN> held{};  // those bytes
 };
 
@@ -87,12 +88,12 @@ void title_name_end(TitleText& t, int stop) {
 
 void title_byte(TitleText& t, uint8_t c);
 
-// A whole character of a name (under UTF-8 output): it goes into the
-// name, or ends a name it would not fit in and goes out as text.
-void title_name_char(TitleText& t, const uint8_t* bytes, int len, int counts) {
-    if (t.name_counted + counts > ENTITY_NAME_MAX) {
-        title_name_end(t, -1);
-        for (int i = 0; i < len; ++i) title_byte(t, bytes[i]);
+// A whole character under UTF-8 output: text, or a character of a name,
+// which ends a name it would not fit in and then goes out as text.
+void title_char(TitleText& t, const uint8_t* bytes, int len, int counts) {
+    if (t.in_name && t.name_counted + counts > ENTITY_NAME_MAX) title_name_end(t, -1);
+    if (!t.in_name) {
+        for (int i = 0; i < len; ++i) title_put(t, bytes[i]);
         return;
     }
     std::memcpy(t.name.data() + t.name_len, bytes, static_cast<size_t>(len));
@@ -104,21 +105,20 @@ void title_name_char(TitleText& t, const uint8_t* bytes, int len, int counts) {
 // The held bytes: a whole character when they make one, else each a
 // character of its own.
 void title_release_held(TitleText& t) {
+    const std::array<uint8_t, codes::KEPT_LEN> bytes = t.held;
     int n = t.held_len;
     t.held_len = 0;
-    codes::CountedChar ch = codes::counted_char(t.held.data(), static_cast<size_t>(n));
+    codes::CountedChar ch = codes::counted_char(bytes.data(), static_cast<size_t>(n));
     if (ch.bytes == n) {
-        title_name_char(t, t.held.data(), n, ch.counts);
+        title_char(t, bytes.data(), n, ch.counts);
         return;
     }
-    std::array<uint8_t, codes::KEPT_LEN> bytes = t.held;
-    for (int i = 0; i < n; ++i) title_name_char(t, &bytes[static_cast<size_t>(i)], 1, 1);
+    for (int i = 0; i < n; ++i) title_char(t, &bytes[static_cast<size_t>(i)], 1, 1);
 }
 
-// A byte of a name from 0x80 on, or one after held bytes, under UTF-8
-// output: a lead byte waits for its second byte, a kept character's mark
-// for its digits.
-void title_name_high(TitleText& t, uint8_t c) {
+// Under UTF-8 output a kept character's mark waits for its digits, and in
+// a name a lead byte for its second byte, so that each is taken whole.
+void title_held_byte(TitleText& t, uint8_t c) {
     if (t.held_len > 0) {
         bool goes_on = t.held[0] == codes::KEPT_MARK ? codes::is_kept_digit(c)
                                                       : codes::counted_char(std::array<uint8_t, 2>{t.held[0], c}.data(), 2).bytes == 2;
@@ -136,21 +136,21 @@ void title_name_high(TitleText& t, uint8_t c) {
         t.held_len = 1;
         return;
     }
-    title_name_char(t, &c, 1, 1);
+    title_char(t, &c, 1, 1);
 }
 
 // A name is gathered as the scanner gathers one: "&" and "<" end it and
 // are read again, ";" and a blank end it with it, and ten bytes are the
 // longest name.
 void title_byte(TitleText& t, uint8_t c) {
+    const bool keeps = codes::keeps_characters();
+    if (keeps && (t.held_len > 0 || c == codes::KEPT_MARK || (t.in_name && c >= 0x80))) {
+        title_held_byte(t, c);
+        return;
+    }
     if (!t.in_name) {
         if (c == '&') t.in_name = true, t.name_len = 0;
         else title_plain(t, c);
-        return;
-    }
-    const bool keeps = codes::keeps_characters();
-    if (keeps && (t.held_len > 0 || c >= 0x80)) {
-        title_name_high(t, c);
         return;
     }
     if (c == '&' || c == '<') {
@@ -159,7 +159,7 @@ void title_byte(TitleText& t, uint8_t c) {
     } else if (c == ';' || c == ' ') {
         title_name_end(t, c);
     } else if (keeps) {
-        title_name_char(t, &c, 1, 1);
+        title_char(t, &c, 1, 1);
     } else {
         t.name[static_cast<size_t>(t.name_len++)] = static_cast<char>(c);
         if (t.name_len == ENTITY_NAME_MAX) title_name_end(t, -1);
