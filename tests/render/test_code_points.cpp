@@ -1,11 +1,14 @@
 // Every code point comes out the same whether a document holds the
-// character itself, in UTF-8 or UTF-16, or a numeric reference to it.
+// character itself, in UTF-8 or UTF-16, or a numeric reference to it; in
+// UTF-8 output, as itself.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "codes/best_fit.h"
 #include "shared/options.h"
 #include "support/render_doc.h"
 #include "support/unicode_text.h"
@@ -62,6 +65,51 @@ TEST(CodePoints, ReferenceEqualsTheCharacterItself) {
         expect_same_lines(text_of(CODE_UTF8, refs), text_of(CODE_UTF8, chars), first, "UTF-8");
         expect_same_lines(text_of(utf16, refs), text_of(utf16, chars), first, "UTF-16");
     }
+}
+
+// Each line of the text is one code point of the list between brackets;
+// names the first that is not.
+void expect_each_kept(const std::string& text, const std::vector<uint32_t>& cps, const char* what) {
+    size_t at = 0;
+    for (uint32_t cp : cps) {
+        std::string line = "[" + utf8_of(cp) + "]\r\n";
+        if (text.compare(at, line.size(), line) != 0) {
+            ADD_FAILURE() << what << std::hex << " U+" << cp << ": "
+                          << testing::PrintToString(text.substr(at, text.find("\r\n", at) + 2 - at));
+            return;
+        }
+        at += line.size();
+    }
+    EXPECT_EQ(at, text.size()) << what << ": more lines than code points";
+}
+
+// UTF-8 output keeps every code point from U+00A0 on, whether the document
+// holds it in UTF-8, in UTF-16 or as a reference: one document per block,
+// each code point on a line of its own between brackets. Left out are the
+// surrogate halves and the spaces that every output writes as a blank;
+// unassigned code points are kept too.
+TEST(CodePoints, UtfEightOutputKeepsEveryCodePoint) {
+    options = Options{};
+    options.output_code = CODE_UTF8;
+    constexpr uint32_t BLOCK = 0x10000;
+    for (uint32_t first = 0xA0; first <= 0x10FFFF; first = (first & ~(BLOCK - 1)) + BLOCK) {
+        std::string refs, chars;
+        std::vector<uint32_t> cps;
+        uint32_t end = std::min<uint32_t>((first & ~(BLOCK - 1)) + BLOCK, 0x110000);
+        for (uint32_t cp = first; cp < end; ++cp) {
+            if ((cp >= 0xD800 && cp <= 0xDFFF) || codes::is_wide_space(cp)) continue;
+            char ref[16];
+            std::snprintf(ref, sizeof ref, "&#x%X;", static_cast<unsigned>(cp));
+            refs += "[" + std::string(ref) + "]<BR>";
+            chars += "[" + utf8_of(cp) + "]<BR>";
+            cps.push_back(cp);
+        }
+        CodeKind utf16 = (first >> 16) % 2 ? CODE_UNICODE_BE : CODE_UNICODE;
+        expect_each_kept(text_of(CODE_UTF8, chars), cps, "UTF-8");
+        expect_each_kept(text_of(CODE_UTF8, refs), cps, "reference");
+        expect_each_kept(text_of(utf16, chars), cps, "UTF-16");
+    }
+    options = Options{};
 }
 
 }  // namespace
