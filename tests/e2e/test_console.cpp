@@ -159,5 +159,42 @@ TEST_F(ConsoleRuns, ImageTextTypedInTheConsoleCode) {
     }
 }
 
+// Under UTF-8 output a /G4 text keeps every character typed, whichever of
+// /G4 and /K8 comes first; its 255 bytes count a character code page 932
+// has no form for by its UTF-8 bytes, and one that would pass them is
+// left out whole, as is a Shift_JIS character.
+TEST_F(ConsoleRuns, ImageTextKeptUnderUtf8Output) {
+    write_file(dir.file("img.htm"), "<IMG SRC=\"x.png\" ALT=\"ab\">");
+    std::string smiles;
+    for (int i = 0; i < 63; ++i) smiles += "😀";
+    struct Case {
+        const char* name;
+        const char* locale;
+        std::string zemu;              // the value of ZEMU, or none
+        std::vector<std::string> args;
+        std::string text;              // the output
+    } cases[] = {
+        {"/G4 first", "LANG=C.UTF-8", "", {"/G4[😀é%s—]", "/K8", "img.htm"}, "[😀éab—]\r\n"},
+        {"/K8 first", "LANG=C.UTF-8", "", {"/K8/G4[😀é%s—]", "img.htm"}, "[😀éab—]\r\n"},
+        {"/G4 in ZEMU", "LC_ALL=C.UTF-8", "/G4[😀%s]", {"/K8", "img.htm"}, "[😀ab]\r\n"},
+        {"a character that would pass the limit", "LANG=C.UTF-8", "", {"/G4" + smiles + "x😀", "/K8", "img.htm"},
+         smiles + "x\r\n"},
+        {"Shift_JIS output as before", "LANG=C.UTF-8", "", {"/G4[😀é%s—]", "img.htm"}, "[?eab\x81\x5C]\r\n"},
+        {"a Shift_JIS console", "LANG=ja_JP.SJIS", "", {"/G4" + std::string(254, 'x') + sjis("図"), "/K8", "img.htm"},
+         std::string(254, 'x') + "\r\n"},
+        {"a byte 0xFD typed is none", "LANG=ja_JP.SJIS", "", {"/G4\xFD\xA0\xA0\xA3\xC9%s", "/K8", "img.htm"},
+         "???｣ﾉab\r\n"},
+    };
+    for (const Case& c : cases) {
+        RunSpec s = job(c.args);
+        s.env = {"PATH=/usr/bin:/bin", c.locale};
+        if (!c.zemu.empty()) s.env.push_back("ZEMU=" + c.zemu);
+        s.out = Out::PIPE;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 0) << c.name << r.err;
+        EXPECT_EQ(r.out, c.text) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace zemu
