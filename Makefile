@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table clean
+.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table link-table clean
 
 all: zemu
 
@@ -42,6 +42,11 @@ package: zemu
 # packages, against nkf --guess.
 detect-table: zemu
 	python3 tools/detect_table.py --zemu $(BUILD)/zemu
+
+# Link targets on the Japanese pages of the installed documentation: A
+# tags with href against the targets of /U1.
+link-table: zemu
+	python3 tools/link_count.py --zemu $(BUILD)/zemu
 
 # Tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

@@ -6,10 +6,11 @@ makes per page, and the file system's own floor for the same outputs
 (fsfloor: only the calls that put each output in place).
 
 zemu converts named files into .txt files beside them when its standard
-output is a terminal; the runs here give it a pseudo-terminal there. The
-one-process run has the terminal on standard input too, as a person who
-types the command has; the parallel runs get /dev/null there from xargs, as
-a script or a cron job would.
+output is a terminal, or whatever it is under /W1. The one-process run has
+a pseudo-terminal on standard input and output, as a person who types the
+command has; the parallel runs are run as a script or a cron job would run
+them: /W1/B0/O0, standard input /dev/null (from xargs) and standard output
+/dev/null, no terminal on either.
 """
 
 import hashlib
@@ -142,7 +143,7 @@ def parallel(zemu, pages_dir, names, work, rounds, jobs, batch, reference, log):
     """The pages through find and xargs -P in one directory, no TEMP: the
     runs meet at nothing, as their work files have no names. batch: the
     names given to one process (xargs -n). Answers its record."""
-    command = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -P %d -n %d %s /O0"
+    command = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -P %d -n %d %s /W1/B0/O0 > /dev/null"
                % (jobs, batch, shell_quote(zemu)))
     return parallel_rounds(zemu, command, pages_dir, names, work, rounds, reference, 1, log)
 
@@ -151,7 +152,7 @@ def spread(zemu, pages_dir, names, work, rounds, jobs, batch, reference, log):
     """For comparison, the pages spread over as many directories as there
     are processes, one xargs (without -P) in each: the same runs where none
     shares a directory with another. Answers its record."""
-    one_dir = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -n %d %s /O0"
+    one_dir = ("find . -maxdepth 1 -name '*.htm' -printf '%%P\\0' | xargs -0 -n %d %s /W1/B0/O0 > /dev/null"
                % (batch, shell_quote(zemu)))
     command = ("pids=; for d in d*; do (cd \"$d\" && %s) & pids=\"$pids $!\"; done; "
                "s=0; for p in $pids; do wait $p || s=1; done; exit $s" % one_dir)

@@ -402,83 +402,96 @@ def plot(report_path, setup, tool_by_doc, doc_sizes, lines):
                  % os.path.basename(png))
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--zemu", required=True)
-    ap.add_argument("--floor", required=True)
-    ap.add_argument("--fsfloor", required=True)
-    ap.add_argument("--data", required=True)
-    ap.add_argument("--report", required=True)
-    ap.add_argument("--quick", action="store_true")
-    args = ap.parse_args()
-    setup = Setup(args.quick)
+class Run:
+    """Where this run reads and writes, and the programs it found."""
 
-    zemu = os.path.abspath(args.zemu)
-    floor = os.path.abspath(args.floor)
-    fsfloor = os.path.abspath(args.fsfloor)
-    data = os.path.abspath(args.data)
-    run_dir = os.path.join(data, "run")
-    work_dir = os.path.join(run_dir, "tmp")
-    out_dir = os.path.join(run_dir, "out")
-    err_dir = os.path.join(run_dir, "err")
-    shutil.rmtree(run_dir, ignore_errors=True)
-    for d in (work_dir, out_dir, err_dir):
-        os.makedirs(d)
+    def __init__(self, args):
+        self.report = args.report
+        self.zemu = os.path.abspath(args.zemu)
+        self.floor = os.path.abspath(args.floor)
+        self.fsfloor = os.path.abspath(args.fsfloor)
+        self.data = os.path.abspath(args.data)
+        self.dir = os.path.join(self.data, "run")
+        self.work_dir = os.path.join(self.dir, "tmp")
+        self.out_dir = os.path.join(self.dir, "out")
+        self.err_dir = os.path.join(self.dir, "err")
+        self.found = {}   # program name -> its path, or None
+        for name in RENDERERS + ["iconv", "cat", "strace"]:
+            self.found[name] = shutil.which(name)
 
-    found = {}
-    for name in RENDERERS + ["iconv", "cat", "strace"]:
-        found[name] = shutil.which(name)
+    def make_dirs(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+        for d in (self.work_dir, self.out_dir, self.err_dir):
+            os.makedirs(d)
 
-    rows = []          # (size tag, code tag, doc label, size bytes, tool label, record, tool)
-    zemu_by_doc = {}   # (size tag, code tag) -> record
-    tool_by_doc = {}   # (size tag, code tag, tool) -> record
-    doc_sizes = {}     # (size tag, code tag) -> bytes
-    floor_sizes = {}   # (size tag, code tag) -> ((work file 1, work file 2, output bytes), why estimated)
-    slow = {}          # (code tag, tool) -> note, decided from the 10 MB runs
-    started = time.perf_counter()
-    load_at_start = os.getloadavg()[0]
 
+class Documents:
+    """What the runs of every tool on every document measured."""
+
+    def __init__(self):
+        self.rows = []          # (size tag, code tag, doc label, size bytes, tool label, record, tool)
+        self.zemu_by_doc = {}   # (size tag, code tag) -> record
+        self.tool_by_doc = {}   # (size tag, code tag, tool) -> record
+        self.doc_sizes = {}     # (size tag, code tag) -> bytes
+        self.floor_sizes = {}   # (size tag, code tag) -> ((work file 1, work file 2, output bytes), why estimated)
+
+
+def document_tools(setup, run, code, size_tag, sizes, slow):
+    """The tools to time on one document, those left out (name -> why) and
+    each one's label for the report."""
+    tools, skip, labels = [], {}, {}
+    for name, argv in tool_commands(code, sizes):
+        if name == "zemu":
+            tools.append((name, [run.zemu], zemu_env(run.work_dir)))
+            labels[name] = "zemu (detection)"
+            continue
+        if name == "floor":
+            tools.append((name, [run.floor] + argv[1:], zemu_env(run.work_dir)))
+            labels[name] = "floor (zemu's file work)"
+            continue
+        labels[name] = " ".join(argv[:2] if name in ("w3m", "lynx") else argv)
+        if name == "html2text":
+            labels[name] = "html2text -nobs"
+        if name in RENDERERS and not setup.renderers:
+            skip[name] = "left out of a quick run"
+            continue
+        if not run.found[name]:
+            skip[name] = "not installed (make bench-deps)"
+            continue
+        if size_tag == "100MB" and (code[0], name) in slow:
+            skip[name] = slow[(code[0], name)]
+            continue
+        tools.append((name, [run.found[name]] + argv[1:], dict(os.environ)))
+    return tools, skip, labels
+
+
+def bench_documents(setup, run, log):
+    """Every tool on every document, the sizes the floor copies learnt
+    first from a traced run of zemu; a renderer whose time on the 100 MB
+    document would be too long, judged from 1 MB and 10 MB, is left out
+    there. Answers a Documents."""
+    docs = Documents()
+    slow = {}   # (code tag, tool) -> note, decided from the 10 MB runs
     for size_tag, runs in setup.sizes:
         for code in CODES:
             code_tag, label = code[0], code[1]
-            doc = os.path.join(data, "doc_%s_%s.htm" % (size_tag, code_tag))
+            doc = os.path.join(run.data, "doc_%s_%s.htm" % (size_tag, code_tag))
             size = os.path.getsize(doc)
-            doc_sizes[(size_tag, code_tag)] = size
-            sizes, estimate = learn_floor_sizes(found["strace"], zemu, doc, zemu_env(work_dir),
-                                             os.path.join(out_dir, "learn.txt"), os.path.join(err_dir, "learn.err"))
-            floor_sizes[(size_tag, code_tag)] = (sizes, estimate)
-            tools, skip, labels = [], {}, {}
-            for name, argv in tool_commands(code, sizes):
-                if name == "zemu":
-                    tools.append((name, [zemu], zemu_env(work_dir)))
-                    labels[name] = "zemu (detection)"
-                    continue
-                if name == "floor":
-                    tools.append((name, [floor] + argv[1:], zemu_env(work_dir)))
-                    labels[name] = "floor (zemu's file work)"
-                    continue
-                labels[name] = " ".join(argv[:2] if name in ("w3m", "lynx") else argv)
-                if name == "html2text":
-                    labels[name] = "html2text -nobs"
-                if name in RENDERERS and not setup.renderers:
-                    skip[name] = "left out of a quick run"
-                    continue
-                if not found[name]:
-                    skip[name] = "not installed (make bench-deps)"
-                    continue
-                if size_tag == "100MB" and (code_tag, name) in slow:
-                    skip[name] = slow[(code_tag, name)]
-                    continue
-                tools.append((name, [found[name]] + argv[1:], dict(os.environ)))
-            results = bench_document(doc, runs, tools, skip, out_dir, err_dir)
+            docs.doc_sizes[(size_tag, code_tag)] = size
+            sizes, estimate = learn_floor_sizes(run.found["strace"], run.zemu, doc, zemu_env(run.work_dir),
+                                                os.path.join(run.out_dir, "learn.txt"),
+                                                os.path.join(run.err_dir, "learn.err"))
+            docs.floor_sizes[(size_tag, code_tag)] = (sizes, estimate)
+            tools, skip, labels = document_tools(setup, run, code, size_tag, sizes, slow)
+            results = bench_document(doc, runs, tools, skip, run.out_dir, run.err_dir)
             log("%-16s %d runs:%s" % ("%s %s" % (size_tag, label), runs, "".join(
                 " %s %.3fs" % (n, results[n]["median"]) for n, _ in tool_commands(code, sizes)
                 if "median" in results[n])))
             for name, _ in tool_commands(code, sizes):
                 r = results[name]
-                rows.append((size_tag, code_tag, "%s %s" % (size_tag, label), size, labels[name], r, name))
-                tool_by_doc[(size_tag, code_tag, name)] = r
-                small = tool_by_doc.get(("1MB", code_tag, name), {})
+                docs.rows.append((size_tag, code_tag, "%s %s" % (size_tag, label), size, labels[name], r, name))
+                docs.tool_by_doc[(size_tag, code_tag, name)] = r
+                small = docs.tool_by_doc.get(("1MB", code_tag, name), {})
                 if size_tag == "10MB" and name in RENDERERS and "median" in r and "median" in small:
                     # Extrapolate with the growth seen from 1 MB to 10 MB, never
                     # less than linear: some renderers slow down on long pages.
@@ -487,32 +500,51 @@ def main():
                     if estimate > SLOW_RUN_LIMIT:
                         slow[(code_tag, name)] = ("skipped: 1 → 10 MB took %.1f× longer, so about %.0f s a run"
                                                   % (r["median"] / small["median"], estimate))
-            zemu_by_doc[(size_tag, code_tag)] = results["zemu"]
+            docs.zemu_by_doc[(size_tag, code_tag)] = results["zemu"]
+    return docs
 
-    pipes = bench_pipes(setup, zemu, data, work_dir, out_dir, err_dir, log)
-    codes = bench_output_codes(setup, zemu, data, work_dir, out_dir, err_dir, log)
-    stream = bench_stream(setup, zemu, data, work_dir, err_dir, log)
 
-    pages_dir = os.path.join(data, "pages")
-    names = pages.page_names(pages_dir, setup.page_count)
-    one = pages.one_process(zemu, pages_dir, names, run_dir, setup.page_rounds, log)
-    if one["problems"]:
-        fs = {"problems": ["no outputs of zemu to take the sizes from"]}
+class Pages:
+    """What the small-page cases measured."""
+
+    def __init__(self, pages_dir, names):
+        self.dir = pages_dir   # the pages as gen_docs.py wrote them
+        self.names = names     # the pages converted, in order
+        self.one = None        # one process (pages.one_process)
+        self.fs = None         # the file system's own floor (pages.fs_floor)
+        self.par = None        # parallel processes in one directory (pages.parallel)
+        self.apart = None      # parallel processes in a directory each (pages.spread)
+        self.calls = None      # system calls per page (pages.system_calls)
+
+
+def bench_pages(setup, run, log):
+    """The small pages: one process, the file system's floor, parallel
+    processes in one directory and spread over many, and the system calls
+    of a traced run over some of the pages. Answers a Pages."""
+    pages_dir = os.path.join(run.data, "pages")
+    pg = Pages(pages_dir, pages.page_names(pages_dir, setup.page_count))
+    names = pg.names
+    pg.one = pages.one_process(run.zemu, pages_dir, names, run.dir, setup.page_rounds, log)
+    if pg.one["problems"]:
+        pg.fs = {"problems": ["no outputs of zemu to take the sizes from"]}
     else:
-        fs = pages.fs_floor(fsfloor, pages_dir, names, one["sizes"], run_dir, setup.page_rounds, setup.jobs, log)
-    par = pages.parallel(zemu, pages_dir, names, run_dir, setup.page_rounds, setup.jobs, setup.batch,
-                         one.get("reference"), log)
-    apart = pages.spread(zemu, pages_dir, names, run_dir, setup.page_rounds, setup.jobs, setup.batch,
-                         one.get("reference"), log)
+        pg.fs = pages.fs_floor(run.fsfloor, pages_dir, names, pg.one["sizes"], run.dir, setup.page_rounds,
+                               setup.jobs, log)
+    pg.par = pages.parallel(run.zemu, pages_dir, names, run.dir, setup.page_rounds, setup.jobs, setup.batch,
+                            pg.one.get("reference"), log)
+    pg.apart = pages.spread(run.zemu, pages_dir, names, run.dir, setup.page_rounds, setup.jobs, setup.batch,
+                            pg.one.get("reference"), log)
     traced_names = names[::max(1, len(names) // setup.traced_pages)][:setup.traced_pages]
-    if found["strace"]:
-        calls = pages.system_calls(found["strace"], zemu, pages_dir, traced_names, run_dir, log)
+    if run.found["strace"]:
+        pg.calls = pages.system_calls(run.found["strace"], run.zemu, pages_dir, traced_names, run.dir, log)
     else:
-        calls = {"note": "strace is not installed (make bench-deps)"}
+        pg.calls = {"note": "strace is not installed (make bench-deps)"}
+    return pg
 
-    elapsed = time.perf_counter() - started
 
-    lines = []
+def report_documents(lines, setup, run, docs, load_at_start, elapsed):
+    """The report's title, the machine and the table of every tool on every
+    document."""
     lines.append("# zemu benchmark")
     lines.append("")
     if setup.quick:
@@ -521,7 +553,7 @@ def main():
         lines.append("")
     lines.append("Machine: %s, load average %.1f at the start. Documents, work files and outputs on %s. "
                  "zemu %s, Release build. Run of %s, %.0f s in all."
-                 % (machine_line(), load_at_start, file_system_line(data),
+                 % (machine_line(), load_at_start, file_system_line(run.data),
                     git_revision(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
                     datetime.datetime.now().strftime("%Y-%m-%d %H:%M"), elapsed))
     lines.append("")
@@ -548,9 +580,9 @@ def main():
     lines.append("| Document | Size (MiB) | Tool | Runs | Median (s) | MiB/s | Peak RSS (MiB) | Output (MiB) "
                  "| zemu ÷ tool | ÷ floor |")
     lines.append("|---|---:|---|---:|---:|---:|---:|---:|---|---:|")
-    for size_tag, code_tag, doc_label, size, tool_label, r, name in rows:
-        zr = zemu_by_doc[(size_tag, code_tag)]
-        fl = median_of(tool_by_doc.get((size_tag, code_tag, "floor")))
+    for size_tag, code_tag, doc_label, size, tool_label, r, name in docs.rows:
+        zr = docs.zemu_by_doc[(size_tag, code_tag)]
+        fl = median_of(docs.tool_by_doc.get((size_tag, code_tag, "floor")))
         if "median" in r:
             lines.append("| %s | %.2f | %s | %d | %.4f | %.1f | %.2f | %.2f | %s | %s |" % (
                 doc_label, size / MIB, tool_label, len(r["times"]), r["median"],
@@ -560,11 +592,14 @@ def main():
         else:
             lines.append("| %s | %.2f | %s | | | | | | %s | |" % (doc_label, size / MIB, tool_label, r.get("note", "")))
 
-    # zemu against the floor.
+
+def report_floor(lines, setup, docs):
+    """zemu against the floor on each document. Answers (size tag, code
+    tag) -> zemu ÷ floor, or None."""
     lines.append("")
     lines.append("## zemu ÷ floor")
     lines.append("")
-    estimates = sorted({why for _, why in floor_sizes.values() if why})
+    estimates = sorted({why for _, why in docs.floor_sizes.values() if why})
     lines.append("The floor's byte counts come from a traced run (strace) of zemu on the same document. "
                  "What zemu takes beyond the floor is the work of its passes.")
     if estimates:
@@ -577,16 +612,20 @@ def main():
     floor_ratio = {}
     for size_tag, _ in setup.sizes:
         for code in CODES:
-            (s1, s2, s3), _ = floor_sizes[(size_tag, code[0])]
-            z = median_of(zemu_by_doc[(size_tag, code[0])])
-            fl = median_of(tool_by_doc[(size_tag, code[0], "floor")])
+            (s1, s2, s3), _ = docs.floor_sizes[(size_tag, code[0])]
+            z = median_of(docs.zemu_by_doc[(size_tag, code[0])])
+            fl = median_of(docs.tool_by_doc[(size_tag, code[0], "floor")])
             ratio = z / fl if z and fl else None
             floor_ratio[(size_tag, code[0])] = ratio
             lines.append("| %s %s | %.2f | %.2f | %.2f | %s | %s | %s |" % (
                 size_tag, code[1], s1 / MIB, s2 / MIB, s3 / MIB,
                 "%.4f" % z if z else "", "%.4f" % fl if fl else "", "%.2f" % ratio if ratio else ""))
+    return floor_ratio
 
-    # Pipes.
+
+def report_pipes(lines, pipes):
+    """Input through a pipe against input from the file. Answers (size tag,
+    code tag) -> (pipe ÷ file, pipe /I ÷ file /I), each or None."""
     lines.append("")
     lines.append("## Input through a pipe")
     lines.append("")
@@ -610,8 +649,12 @@ def main():
             "%.2f" % r1 if r1 else "; ".join(notes),
             *["%.4f" % m[k] if m[k] else "" for k in ("file /I", "pipe /I")],
             "%.2f" % r2 if r2 else ""))
+    return pipe_ratio
 
-    # Output codes.
+
+def report_output_codes(lines, codes):
+    """Each output code against /Ks. Answers (size tag, code tag, variant)
+    -> time ÷ that of /Ks."""
     lines.append("")
     lines.append("## Output codes")
     lines.append("")
@@ -637,15 +680,21 @@ def main():
             lines.append("| %s %s | %s | %d | %.4f | %.2f | %s |" % (
                 size_tag, label, name, len(r["times"]), t, r["out_bytes"] / MIB,
                 "%.2f" % ratio if ratio else ""))
+    return code_ratio
 
-    # Small pages.
+
+def report_small_pages(lines, setup, docs, pg):
+    """One process over the small pages, the cost of a page beyond its
+    bytes, the file system's own floor and the system calls per page.
+    Answers (fixed cost per page, existing ÷ new), each or None."""
+    one, fs, calls, names = pg.one, pg.fs, pg.calls, pg.names
     lines.append("")
     lines.append("## Small pages")
     lines.append("")
-    total_bytes = sum(os.path.getsize(os.path.join(pages_dir, n)) for n in names)
+    total_bytes = sum(os.path.getsize(os.path.join(pg.dir, n)) for n in names)
     page_bytes = {c[0]: 0 for c in CODES}
     for i, n in enumerate(names):
-        page_bytes[CODES[int(n[1:6]) % len(CODES)][0]] += os.path.getsize(os.path.join(pages_dir, n))
+        page_bytes[CODES[int(n[1:6]) % len(CODES)][0]] += os.path.getsize(os.path.join(pg.dir, n))
     lines.append("%d pages of 2 to 50 KiB (%.1f MiB in all; Shift_JIS, EUC-JP and UTF-8 in turn) converted by "
                  "one process, `zemu /O0 p00000.htm ...` in the pages' directory with no TEMP, standard input "
                  "and output a terminal; first into new outputs, then again over the outputs just written. "
@@ -670,10 +719,10 @@ def main():
         # the cost of a page as such.
         slopes = {}
         for c in CODES:
-            t1 = median_of(zemu_by_doc.get(("1MB", c[0])))
-            t10 = median_of(zemu_by_doc.get(("10MB", c[0])))
+            t1 = median_of(docs.zemu_by_doc.get(("1MB", c[0])))
+            t10 = median_of(docs.zemu_by_doc.get(("10MB", c[0])))
             if t1 and t10:
-                slopes[c[0]] = (t10 - t1) / (doc_sizes[("10MB", c[0])] - doc_sizes[("1MB", c[0])])
+                slopes[c[0]] = (t10 - t1) / (docs.doc_sizes[("10MB", c[0])] - docs.doc_sizes[("1MB", c[0])])
         if len(slopes) == len(CODES):
             by_bytes = sum(page_bytes[c] * slopes[c] for c in slopes)
             page_cost = (new - by_bytes) / n
@@ -724,13 +773,20 @@ def main():
                 continue
             lines.append("| %s | %.2f | %s | %.2f | %s |" % (k, a[0] / tn, per_page(a[1], tn), b[0] / tn, per_page(b[1], tn)))
         lines.append("| all | %.2f | %.2f | %.2f | %.2f |" % tuple(t / tn for t in totals))
+    return page_cost, existing_ratio
 
-    # Parallel.
+
+def report_parallel(lines, setup, pg):
+    """The pages by parallel processes in one directory and spread over
+    many, beside the file system's own floor for each. Answers (all
+    converted right in one directory, rate ÷ one process there, the
+    floor's rate ÷ one fsfloor process there), the last two or None."""
+    one, fs, par, apart = pg.one, pg.fs, pg.par, pg.apart
     lines.append("")
     lines.append("## Parallel runs")
     lines.append("")
     lines.append("The same pages in one directory, no TEMP, N = min(cores, 8) = %d processes at a time: "
-                 "`%s` (names without a leading `./`). Rate ÷ one process: the one-process run's time "
+                 "`%s` (names without a leading `./`; no terminal on standard input or output). Rate ÷ one process: the one-process run's time "
                  "(new outputs) ÷ this one's. Right: every output equal to the one-process run's, "
                  "nothing else left in the directory." % (setup.jobs, par["shown"]))
     lines.append("")
@@ -753,7 +809,7 @@ def main():
                      % (setup.jobs, fs["parallel_median"], fs_speedup, fs_speedup / setup.jobs,
                         "%.2f" % parallel_speedup if parallel_right else "(not measured)"))
     lines.append("")
-    lines.append("For comparison, the same pages dealt out over %d directories, one `xargs -0 -n %d zemu /O0` "
+    lines.append("For comparison, the same pages dealt out over %d directories, one `xargs -0 -n %d zemu /W1/B0/O0` "
                  "in each, all at once: the same processes where none shares a directory with another. In one "
                  "directory, ext4 lets one process at a time add a name to it (the link that names each new "
                  "output), and a look-up of a name not yet there (whether the output exists) waits for that."
@@ -774,8 +830,13 @@ def main():
                         "%.2f" % (one["new_median"] / apart["median"]) if apart_right else "(not measured)"))
     if fs["problems"]:
         lines.append("- the file system's own floor: not measured (%s)" % "; ".join(fs["problems"]))
+    return parallel_right, parallel_speedup, fs_speedup
 
-    # Memory.
+
+def report_memory(lines, setup, docs, stream):
+    """zemu's peak memory at 1 MB, at the largest document and on the
+    stream of many copies, against the limit of growth. Answers whether
+    every code kept within it."""
     lines.append("")
     lines.append("## Memory check")
     lines.append("")
@@ -786,8 +847,8 @@ def main():
     check_ok = True
     largest = setup.sizes[-1][0]
     for code in CODES:
-        small = zemu_by_doc[("1MB", code[0])].get("peak_kb")
-        large = zemu_by_doc[(largest, code[0])].get("peak_kb")
+        small = docs.zemu_by_doc[("1MB", code[0])].get("peak_kb")
+        large = docs.zemu_by_doc[(largest, code[0])].get("peak_kb")
         huge = stream[code[0]].get("peak_kb")
         if small is None or large is None or huge is None:
             check_ok = False
@@ -804,8 +865,28 @@ def main():
                         stream[code[0]]["median"], FLAT_LIMIT * 100, "PASS" if ok else "FAIL"))
     lines.append("")
     lines.append("Memory check: %s" % ("PASS" if check_ok else "FAIL"))
+    return check_ok
 
-    # Goals.
+
+class Figures:
+    """The figures of the sections above that the goals are judged by."""
+
+    def __init__(self):
+        self.floor_ratio = {}           # (size tag, code tag) -> zemu ÷ floor, or None
+        self.pipe_ratio = {}            # (size tag, code tag) -> (pipe ÷ file, pipe /I ÷ file /I)
+        self.code_ratio = {}            # (size tag, code tag, variant) -> time ÷ that of /Ks
+        self.page_cost = None           # seconds of fixed cost per page, new outputs
+        self.existing_ratio = None      # one process: existing outputs ÷ new ones
+        self.parallel_right = False     # parallel processes in one directory converted every page right
+        self.parallel_speedup = None    # their rate ÷ one process's
+        self.fs_speedup = None          # the file system's own floor: the same ratio
+        self.memory_ok = False          # the memory check passed
+
+
+def report_goals(lines, setup, docs, stream, pg, fig):
+    """Each goal with its figure and whether it is met."""
+    fs = pg.fs
+    zemu_by_doc, tool_by_doc = docs.zemu_by_doc, docs.tool_by_doc
     lines.append("")
     lines.append("## Goals")
     lines.append("")
@@ -827,36 +908,38 @@ def main():
             lines.append("- 10 MB EUC-JP, zemu ≥ 20 × faster than %s: not measured (%s)"
                          % (name, tool_by_doc[("10MB", "euc", name)].get("note", "")))
     large_docs = [s for s, _ in setup.sizes if s != "1MB"]
-    values = [(s, c, floor_ratio[(s, c[0])]) for s in large_docs for c in CODES]
+    values = [(s, c, fig.floor_ratio[(s, c[0])]) for s in large_docs for c in CODES]
     lines.append("- zemu ≤ %.1f × the floor on the %s documents: %s: %s" % (
         FLOOR_GOAL, " and ".join(large_docs), ", ".join("%s %s %s" % (s, c[1], "%.2f" % r if r else "?")
                                                         for s, c, r in values),
         met(all(r is not None and r <= FLOOR_GOAL for _, _, r in values))))
     code_label = {c[0]: c[1] for c in CODES}
-    values = ([((k[0], code_label[k[1]]), v[0]) for k, v in pipe_ratio.items()]
-              + [((k[0], code_label[k[1]] + " /I"), v[1]) for k, v in pipe_ratio.items()])
+    values = ([((k[0], code_label[k[1]]), v[0]) for k, v in fig.pipe_ratio.items()]
+              + [((k[0], code_label[k[1]] + " /I"), v[1]) for k, v in fig.pipe_ratio.items()])
     lines.append("- input through a pipe ≤ %.1f × input from a file: %s: %s" % (
         PIPE_GOAL, ", ".join("%s %s %s" % (k[0], k[1], "%.2f" % r if r else "?") for k, r in values),
         met(all(r is not None and r <= PIPE_GOAL for _, r in values))))
-    if page_cost is not None:
-        lines.append("- fixed cost per page ≤ 0.1 ms: %.3f ms: %s" % (page_cost * 1e3, met(page_cost <= PAGE_COST_GOAL)))
+    if fig.page_cost is not None:
+        lines.append("- fixed cost per page ≤ 0.1 ms: %.3f ms: %s"
+                     % (fig.page_cost * 1e3, met(fig.page_cost <= PAGE_COST_GOAL)))
         lines.append("- existing outputs no slower than new ones (≤ %.2f, the noise of a run): %.2f: %s%s"
-                     % (EXISTING_SLACK, existing_ratio, met(existing_ratio <= EXISTING_SLACK),
+                     % (EXISTING_SLACK, fig.existing_ratio, met(fig.existing_ratio <= EXISTING_SLACK),
                         "" if fs["problems"] else " (the file system's own replace ÷ new: %.2f)"
                         % (fs["existing_median"] / fs["new_median"])))
     else:
         lines.append("- fixed cost per page ≤ 0.1 ms: not measured")
-    if parallel_right:
+    if fig.parallel_right:
         lines.append("- %d parallel processes ≥ %.1f × %d = %.1f × the one-process rate, all converted right: %.2f: %s%s"
-                     % (setup.jobs, PARALLEL_SHARE, setup.jobs, PARALLEL_SHARE * setup.jobs, parallel_speedup,
-                        met(parallel_speedup >= PARALLEL_SHARE * setup.jobs),
-                        "" if fs_speedup is None else " (the file system's own in one directory: %.2f)" % fs_speedup))
+                     % (setup.jobs, PARALLEL_SHARE, setup.jobs, PARALLEL_SHARE * setup.jobs, fig.parallel_speedup,
+                        met(fig.parallel_speedup >= PARALLEL_SHARE * setup.jobs),
+                        "" if fig.fs_speedup is None
+                        else " (the file system's own in one directory: %.2f)" % fig.fs_speedup))
     else:
         lines.append("- %d parallel processes in one directory, no TEMP, all converted right: NOT MET" % setup.jobs)
     large_codes = [(s, c) for s, _ in setup.output_sizes for c in CODES]
     shown = " and ".join(s for s, _ in setup.output_sizes)
     for name, goal in (("/K8", UTF8_OUTPUT_GOAL), ("/Ke", None), ("/Kj", None)):
-        values = [(s, c, code_ratio.get((s, c[0], name))) for s, c in large_codes]
+        values = [(s, c, fig.code_ratio.get((s, c[0], name))) for s, c in large_codes]
         listed = ", ".join("%s %s %s" % (s, c[1], "%.2f" % r if r else "?") for s, c, r in values)
         if goal:
             lines.append("- %s ≤ %.2f × /Ks on the %s documents: %s: %s" % (
@@ -866,7 +949,7 @@ def main():
     peaks = []
     rss_ok = True
     for size_tag, recs in [(s, [zemu_by_doc[(s, c[0])] for c in CODES]) for s, _ in setup.sizes] + \
-            [(stream_label, [stream[c[0]] for c in CODES])]:
+            [(setup.stream_label, [stream[c[0]] for c in CODES])]:
         values = [r.get("peak_kb") for r in recs]
         if None in values:
             rss_ok = False
@@ -877,25 +960,68 @@ def main():
         peaks.append("%s %.2f MiB" % (size_tag, top / 1024))
     lines.append("- zemu peak RSS ≤ 4 MiB at every size (largest of the three codes): %s: %s"
                  % (", ".join(peaks), met(rss_ok)))
-    lines.append("- zemu peak RSS flat with size: %s (memory check above)" % met(check_ok))
+    lines.append("- zemu peak RSS flat with size: %s (memory check above)" % met(fig.memory_ok))
 
-    zemu_failed = [k for k, r in zemu_by_doc.items() if "median" not in r]
+
+def report_failures(lines, docs):
+    """The documents zemu failed on, if any. Answers them."""
+    zemu_failed = [k for k, r in docs.zemu_by_doc.items() if "median" not in r]
     if zemu_failed:
         lines.append("")
         lines.append("zemu failed on: %s" % ", ".join("%s %s" % k for k in zemu_failed))
+    return zemu_failed
 
+
+def report_plot(lines, setup, run, docs):
+    """The plot of time against size, or why there is none."""
     lines.append("")
     lines.append("## Time against size")
     lines.append("")
-    plot(args.report, setup, tool_by_doc, doc_sizes, lines)
+    plot(run.report, setup, docs.tool_by_doc, docs.doc_sizes, lines)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--zemu", required=True)
+    ap.add_argument("--floor", required=True)
+    ap.add_argument("--fsfloor", required=True)
+    ap.add_argument("--data", required=True)
+    ap.add_argument("--report", required=True)
+    ap.add_argument("--quick", action="store_true")
+    args = ap.parse_args()
+    setup = Setup(args.quick)
+    run = Run(args)
+    run.make_dirs()
+
+    started = time.perf_counter()
+    load_at_start = os.getloadavg()[0]
+    docs = bench_documents(setup, run, log)
+    pipes = bench_pipes(setup, run.zemu, run.data, run.work_dir, run.out_dir, run.err_dir, log)
+    codes = bench_output_codes(setup, run.zemu, run.data, run.work_dir, run.out_dir, run.err_dir, log)
+    stream = bench_stream(setup, run.zemu, run.data, run.work_dir, run.err_dir, log)
+    pg = bench_pages(setup, run, log)
+    elapsed = time.perf_counter() - started
+
+    lines = []
+    fig = Figures()
+    report_documents(lines, setup, run, docs, load_at_start, elapsed)
+    fig.floor_ratio = report_floor(lines, setup, docs)
+    fig.pipe_ratio = report_pipes(lines, pipes)
+    fig.code_ratio = report_output_codes(lines, codes)
+    fig.page_cost, fig.existing_ratio = report_small_pages(lines, setup, docs, pg)
+    fig.parallel_right, fig.parallel_speedup, fig.fs_speedup = report_parallel(lines, setup, pg)
+    fig.memory_ok = report_memory(lines, setup, docs, stream)
+    report_goals(lines, setup, docs, stream, pg, fig)
+    zemu_failed = report_failures(lines, docs)
+    report_plot(lines, setup, run, docs)
 
     report = "\n".join(lines) + "\n"
-    with open(args.report, "w") as f:
+    with open(run.report, "w") as f:
         f.write(report)
     print()
     print(report, end="")
-    shutil.rmtree(run_dir, ignore_errors=True)
-    return 0 if check_ok and not zemu_failed else 1
+    shutil.rmtree(run.dir, ignore_errors=True)
+    return 0 if fig.memory_ok and not zemu_failed else 1
 
 
 if __name__ == "__main__":

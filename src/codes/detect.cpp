@@ -29,10 +29,7 @@ inline bool ends_name(char c) { return is_blank(c) || c == '"' || c == '\'' || c
 // Whether the text holds the lower-case word at position at, with the
 // text's letters A-Z folded to lower case.
 bool word_at(std::string_view text, size_t at, std::string_view word) {
-    if (text.size() - at < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (fold_case(text[at + i]) != word[i]) return false;
-    return true;
+    return text.size() - at >= word.size() && starts_folded(text.data() + at, word);
 }
 
 size_t find_word(std::string_view text, std::string_view word) {

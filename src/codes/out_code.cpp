@@ -6,6 +6,7 @@
 
 #include "codes/code_bytes.h"
 #include "codes/kept_char.h"
+#include "codes/lead_runs.h"
 #include "codes/sjis_unicode_tables.h"
 #include "shared/simd.h"
 #include "shared/sjis.h"
@@ -263,21 +264,6 @@ bool wide_blocks_available() {
 WIDE_TARGET inline uint64_t bytes_in(__m512i v, uint8_t lo, uint8_t count) {
     return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(lo))),
                                   _mm512_set1_epi8(static_cast<char>(count)));
-}
-
-// Of the bytes that may open a two-byte character (mask lead_range, bit 0
-// at a character's start), the ones that do. A run of such bytes starts at
-// a character's start, since the byte before it is a character of its own
-// or the second byte of a lead before it; in the run the first, third,
-// and so on open a character and the others are their second bytes. The
-// runs that start at an odd bit are found by the carry that adding their
-// first bit sends through them.
-constexpr uint64_t ODD_BITS = 0xAAAAAAAAAAAAAAAAull;
-
-constexpr uint64_t lead_starts(uint64_t lead_range) {
-    uint64_t run_starts = lead_range & ~(lead_range << 1);
-    uint64_t odd_runs = lead_range & ~(lead_range + (run_starts & ODD_BITS));
-    return (odd_runs & ODD_BITS) | (lead_range & ~odd_runs & ~ODD_BITS);
 }
 
 // Sixteen characters (or the first count of them), given by their first

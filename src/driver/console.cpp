@@ -8,6 +8,7 @@
 
 #include "codes/out_code.h"
 #include "platform/terminal.h"
+#include "shared/options.h"
 #include "shared/sjis.h"
 
 namespace zemu {
@@ -16,16 +17,9 @@ ConsoleCode console_code = CONSOLE_UTF8;
 
 namespace {
 
-// Whether the codeset text [p, end) spells name (lower case, no "-" or
-// "_"), its letters in either case and its "-" and "_" left out.
-bool codeset_is(const char* p, const char* end, const char* name) {
-    for (; p < end; ++p) {
-        if (*p == '-' || *p == '_') continue;
-        if (*name == '\0' || fold_case(*p) != *name) return false;
-        ++name;
-    }
-    return *name == '\0';
-}
+// The longest codeset name looked for ("windows31j") fits with room to
+// spare; a longer codeset names none of them.
+constexpr size_t CODESET_NAME_MAX = 15;
 
 // Console texts pass through a small buffer, so that a line reaches an
 // unbuffered standard error in one write or a few, whatever its length.
@@ -41,16 +35,6 @@ struct ConsoleOut {
     size_t used = 0;                         // how many of them there are
     bool ok = true;                          // no write was refused so far
 };
-
-// The console code as the output code its texts are converted to, by the
-// same tables as an output in that code.
-CodeKind output_code() {
-    switch (console_code) {
-    case CONSOLE_EUC: return CODE_EUC;
-    case CONSOLE_UTF8: return CODE_UTF8;
-    default: return CODE_SJIS;
-    }
-}
 
 void flush_out(ConsoleOut& out) {
     if (out.used && std::fwrite(out.bytes.data(), 1, out.used, out.to) != out.used) out.ok = false;
@@ -116,11 +100,19 @@ ConsoleCode console_code_of(const char* locale) {
     if (!end) end = locale + std::strlen(locale);
     const char* dot = static_cast<const char*>(std::memchr(locale, '.', static_cast<size_t>(end - locale)));
     if (!dot) return CONSOLE_UTF8;
-    const char* codeset = dot + 1;
-    for (const char* name : {"sjis", "shiftjis", "cp932", "windows31j", "pck"})
-        if (codeset_is(codeset, end, name)) return CONSOLE_SJIS;
-    for (const char* name : {"eucjp", "ujis"})
-        if (codeset_is(codeset, end, name)) return CONSOLE_EUC;
+    // The codeset with its "-" and "_" left out, then compared whole.
+    std::array<char, CODESET_NAME_MAX> bare{};
+    size_t n = 0;
+    for (const char* p = dot + 1; p < end; ++p) {
+        if (*p == '-' || *p == '_') continue;
+        if (n == bare.size()) return CONSOLE_UTF8;
+        bare[n++] = *p;
+    }
+    auto is = [&](std::string_view name) { return name.size() == n && starts_folded(bare.data(), name); };
+    for (std::string_view name : {"sjis", "shiftjis", "cp932", "windows31j", "pck"})
+        if (is(name)) return CONSOLE_SJIS;
+    for (std::string_view name : {"eucjp", "ujis"})
+        if (is(name)) return CONSOLE_EUC;
     return CONSOLE_UTF8;
 }
 
@@ -137,6 +129,14 @@ void choose_console_code() {
     console_code = CONSOLE_UTF8;
 }
 
+CodeKind console_code_kind() {
+    switch (console_code) {
+    case CONSOLE_EUC: return CODE_EUC;
+    case CONSOLE_UTF8: return CODE_UTF8;
+    default: return CODE_SJIS;
+    }
+}
+
 const char* console_find(const char* text, char c) {
     return console_code == CONSOLE_SJIS ? sjis_find(text, c) : std::strchr(text, c);
 }
@@ -146,7 +146,7 @@ const char* console_find_last(const char* text, char c) {
 }
 
 bool console_print(FILE* to, const char* format, ...) {
-    ConsoleOut out{to, {output_code()}, {}};
+    ConsoleOut out{to, {console_code_kind()}, {}};
     va_list args;
     va_start(args, format);
     for (const char* f = format; *f;) {
@@ -174,11 +174,17 @@ int wait_for_key(const char* accepted) {
     return key;
 }
 
+bool skip_unanswerable(const char* output_name) {
+    if (!options.write_files || !output_name || platform::terminal_to_ask()) return false;
+    console_print(stderr, "skipped : %-12s (no terminal to answer)\n", output_name);
+    return true;
+}
+
 void print_banner() {
     console_print(stderr,
                   "Html to Text convert '%s' ver.%s for DOS\n"
                   "HTML in JIS, Shift_JIS, EUC-JP, UTF-16 or UTF-8 to text in Shift_JIS, EUC-JP, JIS or UTF-8\n",
-                  "Zemu", "1.71");
+                  "Zemu", ZEMU_VERSION);
 }
 
 void finish(int status) {

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "shared/code_kind.h"
+
 namespace zemu {
 
 // The code of the user's terminal: every text for a person is written in
@@ -23,6 +25,11 @@ ConsoleCode console_code_of(const char* locale);
 // From the first non-empty of LC_ALL, LC_CTYPE and LANG.
 void choose_console_code();
 
+// The console code as a code of the conversion tables: the output code the
+// program's texts are converted to (and a terminal's converted text), and
+// the input code of what the user types.
+CodeKind console_code_kind();
+
 // First and last place of the one-byte character c in a zero-terminated
 // text, by the characters of the console code; nullptr when it is not
 // there. In Shift_JIS a lead byte takes the byte after it along; in UTF-8
@@ -41,6 +48,11 @@ bool console_print(FILE* to, const char* format, ...) __attribute__((format(prin
 // Reads keys without echo until one of the accepted ones comes; ignores
 // every other key. Ends the run when no terminal can answer.
 int wait_for_key(const char* accepted);
+
+// Under /W1 a question that no terminal can answer is not put: the file
+// it is about (by its output name) is skipped, on a line that says why.
+// True when it was; never for a job without an output name.
+bool skip_unanswerable(const char* output_name);
 
 void print_banner();
 

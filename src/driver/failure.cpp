@@ -1,5 +1,6 @@
 #include "driver/failure.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,8 +41,9 @@ void remove_job_files() {
 // status 1. The help text or text already given to standard output goes
 // out first, so that it is not lost behind the error.
 void io_failure(const char* what, const char* name) {
+    int err = errno;
     std::fflush(stdout);
-    console_print(stderr, "error : %s error -> %s\n", what, name);
+    console_print(stderr, "error : %s error -> %s (%s)\n", what, name, reason(err));
     hold_exit_signals();
     remove_job_files();
     std::_Exit(1);

@@ -5,8 +5,12 @@ namespace zemu {
 
 // One conversion: work files, code, status line, the three passes. The
 // input stream is open; with no output name the output stream is set.
-// Any failure ends the program.
-void convert_file(const char* input_name, const char* output_name);
+// False when the job failed for a reason of its own file (the input could
+// not be read, the output not created or written, a question about a
+// leftover work file had no terminal to answer it): the failure has been
+// reported, and nothing of the job is left. Any other failure ends the
+// program.
+bool convert_file(const char* input_name, const char* output_name);
 
 // The three passes over the job's streams (shared/streams.h), in the calls
 // the job makes between its own steps: after pass 1 it closes the input and

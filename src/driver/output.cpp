@@ -1,5 +1,7 @@
 #include "driver/output.h"
 
+#include <errno.h>
+
 #include <cstring>
 
 #include "driver/failure.h"
@@ -79,8 +81,15 @@ bool begin_output(const char* name) {
     // here, where the output is created, and not once it is written.
     platform::FileKind kind;
     platform::FileOwner old;
-    if (!*os_path(name, os) || !platform::link_end(os, target, sizeof target, kind, old) || !temp_pattern(pattern))
+    if (!*os_path(name, os)) {
+        errno = ENAMETOOLONG;
         return false;
+    }
+    if (!platform::link_end(os, target, sizeof target, kind, old)) return false;
+    if (!temp_pattern(pattern)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
     int fd = -1;
     replacing = kind == platform::FileKind::REGULAR;
     switch (kind) {
@@ -95,49 +104,68 @@ bool begin_output(const char* name) {
         in_place = true;
         fd = platform::open_in_place(os);
         break;
-    default:
+    case platform::FileKind::DIRECTORY:
+        errno = EISDIR;
         break;
+    default:
+        break;  // unreachable: errno holds why the name could not be looked at
     }
     if (fd < 0) return false;
     platform::attach(output_stream, fd, platform::StreamMode::APPEND, name);
+    platform::keep_failures(output_stream);
     return true;
 }
 
-void commit_output(const char* name) {
+bool commit_output() {
     if (in_place) {
         platform::close(output_stream);
-        return;
+        errno = output_stream.failed_errno;
+        return !output_stream.failed;
     }
     platform::flush(output_stream);
+    int err = output_stream.failed_errno;
+    bool done = false;
     platform::hold_exit_signals();
-    if (name_new_output()) {
+    if (!output_stream.failed && name_new_output()) {
         // An unnamed file can only be named while it is open: should the
         // close then fail, the name goes with it.
         note_job_file(SLOT_OUTPUT, target);
         platform::close(output_stream);
+        done = !output_stream.failed;
+        err = output_stream.failed_errno;
+        if (!done) platform::remove_file(target);
         note_job_file(SLOT_OUTPUT, nullptr);
         platform::release_exit_signals();
-        return;
+        errno = err;
+        return done;
     }
     // The new file goes under a fresh name beside the target, is closed,
     // and then takes the target's place; the fresh name is recorded while
     // it exists.
     OsPath pattern;
-    if (!temp[0] && temp_pattern(pattern) && platform::give_fresh_name(output_stream.fd, pattern)) {
-        std::strcpy(temp, pattern);
-        note_job_file(SLOT_OUTPUT, temp);
+    if (!output_stream.failed && !temp[0] && temp_pattern(pattern)) {
+        if (platform::give_fresh_name(output_stream.fd, pattern)) {
+            std::strcpy(temp, pattern);
+            note_job_file(SLOT_OUTPUT, temp);
+        } else {
+            err = errno;
+        }
     }
-    bool replaced = false;
-    if (temp[0]) {
-        platform::close(output_stream);
-        replaced = platform::replace_name(temp, target);
+    bool named = temp[0] != '\0';
+    platform::close(output_stream);
+    if (output_stream.failed) err = output_stream.failed_errno;
+    if (named && !output_stream.failed) {
+        done = platform::replace_name(temp, target);
+        if (!done) err = errno;
     }
-    if (replaced) {
-        note_job_file(SLOT_OUTPUT, nullptr);
-        temp[0] = '\0';
-    }
+    // A new file that has not taken the output's place goes; an unnamed
+    // one has gone with its close.
+    if (named && !done) platform::remove_file(temp);
+    note_job_file(SLOT_OUTPUT, nullptr);
+    temp[0] = '\0';
     platform::release_exit_signals();
-    if (!replaced) platform::io_failure("write", name);
+    errno = err;
+    return done;
 }
 
 }  // namespace zemu

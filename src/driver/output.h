@@ -12,11 +12,14 @@ namespace zemu {
 
 // Opens the output stream for the output of that name (as the user writes
 // it); false when it cannot be created there (a directory, a folder that
-// takes no file, a file that may not be written).
+// takes no file, a file that may not be written), errno then saying why.
+// A failed write of the stream is kept for commit_output and ends nothing.
 bool begin_output(const char* name);
 
 // Closes the output stream and puts the new file in the output's place.
-// A failure ends the run with the new file removed.
-void commit_output(const char* name);
+// False when the text could not be written whole or put there (errno then
+// says why, output_stream.failed what failed if it was the stream): the
+// new file is gone and the old output stays as it was.
+bool commit_output();
 
 }  // namespace zemu

@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "codes/kept_char.h"
-#include "codes/pass1.h"
+#include "codes/to_sjis.h"
 #include "driver/console.h"
 #include "driver/usage.h"
+#include "shared/read_int16.h"
 #include "shared/sjis.h"
 
 namespace zemu {
@@ -26,26 +27,10 @@ constexpr int16_t WIDTH_MAX = LINE_WIDTH_MAX;
 // the string or the "/" of the next switch turns them on.
 bool flag_value(char value) { return value != '0'; }
 
-// The /C number, read like a decimal integer conversion: blanks and TABs,
-// one sign, then digits up to the first other character. Only the low 16
-// bits of the number are kept, so an overlong number wraps instead of
-// saturating; no digits at all read as 0.
-int16_t read_width(const char* p) {
-    while (*p == ' ' || *p == '\t') ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    uint16_t n = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) n = static_cast<uint16_t>(n * 10 + (*p - '0'));
-    if (negative) n = static_cast<uint16_t>(0 - n);
-    return static_cast<int16_t>(n);
-}
-
-// 0 leaves the width as it is; anything else must be a usable width.
+// 0 leaves the width as it is; anything else must be a usable width. The
+// number may follow blanks and TABs, but no other white space.
 bool set_line_width(const char* value) {
-    int16_t n = read_width(value);
+    int16_t n = read_int16(value, LeadingSpace::BLANK_AND_TAB);
     if (n == 0) return true;
     if (n < WIDTH_MIN || n > WIDTH_MAX) return false;
     options.line_width = n;
@@ -77,12 +62,14 @@ bool set_input_code(char value) {
 // written in.
 bool set_output_code(char value) {
     switch (value) {
-    case 's': case 'S': options.output_code = CODE_SJIS; return true;
-    case 'e': case 'E': options.output_code = CODE_EUC; return true;
-    case 'j': case 'J': options.output_code = CODE_JIS; return true;
-    case '8': options.output_code = CODE_UTF8; return true;
+    case 's': case 'S': options.output_code = CODE_SJIS; break;
+    case 'e': case 'E': options.output_code = CODE_EUC; break;
+    case 'j': case 'J': options.output_code = CODE_JIS; break;
+    case '8': options.output_code = CODE_UTF8; break;
     default: return false;
     }
+    options.output_code_named = true;
+    return true;
 }
 
 // /G0 to /G3; /G4 with its text is handled by take_image_format.
@@ -97,15 +84,6 @@ bool set_image_replace(char value) {
     return true;
 }
 
-// The console code as the input code its typed texts are read in.
-CodeKind typed_code() {
-    switch (console_code) {
-    case CONSOLE_EUC: return CODE_EUC;
-    case CONSOLE_UTF8: return CODE_UTF8;
-    default: return CODE_SJIS;
-    }
-}
-
 static_assert(IMAGE_FORMAT_SIZE >= codes::KEPT_GROWTH * IMAGE_FORMAT_MAX + 1, "room for a kept /G4 text");
 
 // The /G4 text as typed, while the settings are read: converted again once
@@ -117,9 +95,10 @@ std::string_view typed_format;
 // passed over. Under UTF-8 output the text keeps its characters, and a
 // character that would not fit whole is passed over with the rest.
 void convert_image_format(std::string_view typed) {
+    options.image_format.fill('\0');  // nothing of an earlier text stays behind the new one
     char* out = options.image_format.data();
-    size_t n = codes::keeps_characters() ? codes::text_to_sjis_kept(typed_code(), typed, out, IMAGE_FORMAT_MAX)
-                                         : codes::text_to_sjis(typed_code(), typed, out, IMAGE_FORMAT_MAX);
+    size_t n = codes::keeps_characters() ? codes::text_to_sjis_kept(console_code_kind(), typed, out, IMAGE_FORMAT_MAX)
+                                         : codes::text_to_sjis(console_code_kind(), typed, out, IMAGE_FORMAT_MAX);
     options.image_format[n] = '\0';
 }
 
@@ -161,10 +140,8 @@ bool set_link_paths(char value) {
 
 // The value of an environment entry that begins with name ("ZEMU=",
 // "TEMP=", "TMP="), letters compared in either case; nullptr otherwise.
-const char* env_value(const char* entry, const char* name) {
-    for (; *name; ++entry, ++name)
-        if (fold_case(*entry) != fold_case(*name)) return nullptr;
-    return entry;
+const char* env_value(const char* entry, std::string_view name) {
+    return starts_folded(entry, name) ? entry + name.size() : nullptr;
 }
 
 // The work-file directory always ends in "\", so that the work-file name
@@ -183,17 +160,46 @@ void set_work_dir(const char* value) {
     options.work_dir_named = true;
 }
 
+// The longest argument or environment entry the system passes to a
+// program, its zero included: no switch as written is longer.
+constexpr size_t SWITCH_TEXT_MAX = 128 * 1024;
+
+// The refused switch as the user wrote it, from its "/" up to the next
+// "/", blank or the end of its option string.
+char refused_switch[SWITCH_TEXT_MAX];
+
+void note_refused(const char* slash) {
+    const char* end = console_find(slash + 1, '/');
+    if (!end) end = slash + std::strlen(slash);
+    size_t n = 0;
+    for (const char* p = slash; p < end && *p != ' ' && *p != '\t' && n + 1 < sizeof refused_switch; ++p)
+        refused_switch[n++] = *p;
+    refused_switch[n] = '\0';
+}
+
 // Help asked for is an answer, on standard output; a refused value is an
-// error, and its help text goes to standard error, so that an output
-// redirected to a file does not take it for converted text.
+// error, named on its line before the help text on standard error, so
+// that an output redirected to a file does not take it for converted text.
 void act_on(SwitchOutcome outcome) {
     if (outcome == SwitchOutcome::APPLIED) return;
     if (outcome == SwitchOutcome::HELP) {
         print_usage(stdout);
         finish(0);
     }
+    console_print(stderr, "error : bad switch -> %s\n", refused_switch);
     print_usage(stderr);
     finish(1);
+}
+
+// The value the last /B of an option string gives, or shown when it has
+// none. Every "/" of an option string begins a switch (a value character
+// that is "/" begins the next one, a /G4 text ends at one), so the /B
+// switches are found without applying the others, also past a switch
+// that ends the run.
+bool last_progress_switch(const char* text, bool shown) {
+    for (const char* slash = console_find(text, '/'); slash && slash[1]; slash = console_find(slash + 1, '/'))
+        if (fold_case(slash[1]) == 'b') shown = flag_value(slash[2]);
+    return shown;
 }
 
 }  // namespace
@@ -230,9 +236,14 @@ SwitchOutcome apply_switches(const char* text) {
         case 'u': accepted = set_link_paths(value); break;
         case 'k': accepted = set_output_code(value); break;
         case 'n': options.crlf_line_ends = flag_value(value); break;
-        default: return SwitchOutcome::REFUSED;  // a typo such as /W40 is no switch
+        case 'w': options.write_files = flag_value(value); break;
+        case 'b': options.show_progress = flag_value(value); break;
+        default: accepted = false; break;  // a typo such as /X40 is no switch
         }
-        if (!accepted) return SwitchOutcome::REFUSED;
+        if (!accepted) {
+            note_refused(slash);
+            return SwitchOutcome::REFUSED;
+        }
         slash = console_find(resume, '/');
     }
     return SwitchOutcome::APPLIED;
@@ -274,5 +285,14 @@ SwitchOutcome apply_settings(const Arguments& args, char** envp) {
 }
 
 void load_settings(const Arguments& args, char** envp) { act_on(apply_settings(args, envp)); }
+
+bool banner_wanted(const Arguments& args, char** envp) {
+    bool shown = Options{}.show_progress;
+    for (char** e = envp; e && *e; ++e)
+        if (const char* zemu = env_value(*e, "ZEMU=")) shown = last_progress_switch(zemu, shown);
+    for (int i = 1; i < args.count; ++i)
+        if (args.kinds[static_cast<size_t>(i)] == ArgKind::OPTIONS) shown = last_progress_switch(args.list[i], shown);
+    return shown;
+}
 
 }  // namespace zemu

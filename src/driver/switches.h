@@ -7,8 +7,14 @@ namespace zemu {
 // Applies ZEMU, TEMP and TMP from the environment (in its stored order),
 // then every option string among the arguments. Ends the program itself
 // for /H or --help (the help text on standard output, status 0) and for a
-// refused value (the help text on standard error, status 1).
+// refused value (its line "error : bad switch -> ..." and the help text on
+// standard error, status 1).
 void load_settings(const Arguments& args, char** envp);
+
+// Whether the banner is written: what the last /B of ZEMU and the
+// arguments, taken in their order, says, also of switches that stand
+// after one that ends the run (/H /B0 writes none).
+bool banner_wanted(const Arguments& args, char** envp);
 
 // How reading switches ended: every switch applied, the help switch met,
 // or a value refused. The readers below stop at the first HELP or REFUSED

@@ -52,6 +52,10 @@ void print_usage(FILE* to) {
         "/K{s|e|j|8}   \x8fo\x97\xcd\x82\xcc\x95\xb6\x8e\x9a\x83R\x81[\x83h [s:(shiftJIS),e:EUC,j:JIS,8:UTF-8]\n"
         // /N{0|1}       改行コード [0:LF,1:(CR+LF)]
         "/N{0|1}       \x89\xfc\x8ds\x83R\x81[\x83h [0:LF,1:(CR+LF)]\n"
+        // /W{0|1}       出力先によらず.txtファイルに書く [0:(しない),1:する]
+        "/W{0|1}       \x8fo\x97\xcd\x90\xe6\x82\xc9\x82\xe6\x82\xe7\x82\xb8.txt\x83t\x83@\x83" "C\x83\x8b\x82\xc9\x8f\x91\x82\xad [0:(\x82\xb5\x82\xc8\x82\xa2),1:\x82\xb7\x82\xe9]\n"
+        // /B{0|1}       起動・進行の表示 [0:しない,1:(する)]
+        "/B{0|1}       \x8bN\x93\xae\x81" "E\x90i\x8ds\x82\xcc\x95\\\x8e\xa6 [0:\x82\xb5\x82\xc8\x82\xa2,1:(\x82\xb7\x82\xe9)]\n"
         // /U{0-7}       リンク先のパスを挿入
         "/U{0-7}       \x83\x8a\x83\x93\x83N\x90\xe6\x82\xcc\x83p\x83X\x82\xf0\x91}\x93\xfc\n"
         //                 [0:(しない),1:する,+2:(前後で改行),+4:(外部リンクのみ)]
@@ -61,7 +65,7 @@ void print_usage(FILE* to) {
 }
 
 void print_version() {
-    if (!console_print(stdout, "zemu %s\n", "1.71")) platform::io_failure("write", "stdout");
+    if (!console_print(stdout, "zemu %s\n", ZEMU_VERSION)) platform::io_failure("write", "stdout");
 }
 
 }  // namespace zemu

@@ -2,6 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <locale.h>
+#include <string.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,11 +78,11 @@ int open_input(const char* path) {
     int fd = open_named(path, O_RDONLY, 0);
     if (fd < 0) return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (err == 0) return fd;
+    ::close(fd);
+    errno = err;
+    return -1;
 }
 
 int open_in_place(const char* path) {
@@ -154,20 +156,33 @@ FileKind file_kind(const char* path, FileOwner* owner) {
 bool link_end(const char* path, char* out, size_t cap, FileKind& kind, FileOwner& owner) {
     // As many links as the system itself follows in one name.
     constexpr int MAX_LINKS = 40;
+    errno = ENAMETOOLONG;
     if (std::strlen(path) >= cap) return false;
     std::strcpy(out, path);
     for (int hops = 0; (kind = file_kind(out, &owner)) == FileKind::LINK; ++hops) {
         char text[OS_PATH_MAX];
+        errno = ELOOP;
+        if (hops == MAX_LINKS) return false;
         ssize_t n = readlink(out, text, sizeof text);
-        if (hops == MAX_LINKS || n <= 0 || static_cast<size_t>(n) >= sizeof text) return false;
+        if (n == 0) errno = ENOENT;
+        if (n >= 0 && static_cast<size_t>(n) >= sizeof text) errno = ENAMETOOLONG;
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof text) return false;
         text[n] = '\0';
         // A relative text is read from the link's own directory.
         char* slash = std::strrchr(out, '/');
         size_t keep = text[0] == '/' || !slash ? 0 : static_cast<size_t>(slash - out) + 1;
+        errno = ENAMETOOLONG;
         if (keep + static_cast<size_t>(n) >= cap) return false;
         std::memcpy(out + keep, text, static_cast<size_t>(n) + 1);
     }
     return true;
+}
+
+const char* reason(int err) {
+    // The C locale's texts, made once; strerror would follow a locale the
+    // program had set.
+    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c_locale ? strerror_l(err, c_locale) : "Unknown error";
 }
 
 bool file_writable(const char* path) {

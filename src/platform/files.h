@@ -16,7 +16,8 @@ void open_missing_standard_streams();
 // system without opening it).
 bool file_readable(const char* path);
 
-// Opens an input for reading; -1 when it cannot be opened or is a directory.
+// Opens an input for reading; -1 when it cannot be opened or is a
+// directory (errno then says why, EISDIR for a directory).
 int open_input(const char* path);
 
 // Opens (or creates) a file for writing where it is, emptied; -1 on failure.
@@ -77,7 +78,7 @@ FileKind file_kind(const char* path, FileOwner* owner = nullptr);
 // The name a chain of symbolic links ends at, each link's text read
 // against the directory the link stands in; a name that is no link is its
 // own end. kind and owner tell what stands there. False when the chain is
-// too long or the name does not fit.
+// too long or the name does not fit (errno then says why).
 bool link_end(const char* path, char* out, size_t cap, FileKind& kind, FileOwner& owner);
 
 // True when the existing file could be opened for writing (asked of the
@@ -94,13 +95,17 @@ bool repositionable(int fd);
 // is.
 void widen_pipe(int fd);
 
+// The system's reason for a failure, as errno gives it, in English
+// whatever the user's locale ("Permission denied").
+const char* reason(int err);
+
 // --- Supplied by the program -----------------------------------------------
 // Defined in a layer above; tools/check_layers.sh lets nothing else of this
 // layer be defined outside its folder.
 //
-// Ends the run after a failed read, write or close of the named file (the
-// conversion job knows what a failure leaves and what it removes); this
-// layer only calls it and never returns.
+// Ends the run after a failed read, write or close of the named file, whose
+// reason errno holds (the conversion job knows what a failure leaves and
+// what it removes); this layer only calls it and never returns.
 [[noreturn]] void io_failure(const char* what, const char* name);
 // --- end of what the program supplies ---------------------------------------
 

@@ -12,11 +12,28 @@ namespace zemu::platform {
 
 namespace {
 
+// The first failure of a stream that keeps its failures; true when the
+// stream keeps it, false when the run is to end.
+bool keep_failure(Stream& s, const char* what, int err) {
+    if (!s.keeps_failure) return false;
+    if (!s.failed) {
+        s.failed = what;
+        s.failed_errno = err;
+    }
+    return true;
+}
+
 void write_all(Stream& s, const uint8_t* p, uint32_t n, FilePos at) {
+    if (s.failed) return;
     while (n > 0) {
         ssize_t w = s.mode == StreamMode::RANDOM ? pwrite(s.fd, p, n, at) : write(s.fd, p, n);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) io_failure("write", s.name);
+        if (w <= 0) {
+            // A write that takes nothing without a reason is a full disk.
+            if (w == 0) errno = ENOSPC;
+            if (keep_failure(s, "write", errno)) return;
+            io_failure("write", s.name);
+        }
         p += w;
         n -= static_cast<uint32_t>(w);
         at += w;
@@ -40,12 +57,15 @@ inline bool at_known_end(const Stream& s) {
 // Up to n bytes of the file from the buffer's end into the buffer; 0 at
 // the end, which is then known. A read error ends the run.
 uint32_t fill(Stream& s, uint32_t n) {
-    if (at_known_end(s)) return 0;
+    if (at_known_end(s) || s.failed) return 0;
     for (;;) {
         uint8_t* at = s.buf.data() + s.len;
         ssize_t r = s.mode == StreamMode::SEQUENTIAL ? ::read(s.fd, at, n) : pread(s.fd, at, n, s.base + s.len);
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) io_failure("read", s.name);
+        if (r < 0) {
+            if (keep_failure(s, "read", errno)) return 0;
+            io_failure("read", s.name);
+        }
         if (r == 0) s.end = s.base + s.len;
         s.len += static_cast<uint32_t>(r);
         return static_cast<uint32_t>(r);
@@ -132,7 +152,10 @@ uint32_t read_bytes(Stream& s, void* out, uint32_t n) {
 void seek_outside(Stream& s, FilePos pos) {
     // Bytes of a pipe that have left the buffer cannot be had again; the
     // passes only ever go back to what the buffer still holds.
-    if (s.mode == StreamMode::SEQUENTIAL) io_failure("read", s.name);
+    if (s.mode == StreamMode::SEQUENTIAL) {
+        errno = ESPIPE;
+        io_failure("read", s.name);
+    }
     flush(s);
     s.base = pos < 0 ? 0 : pos;
     s.len = s.cur = 0;
@@ -166,7 +189,12 @@ void attach(Stream& s, int fd, StreamMode mode, const char* name) {
     s.dirty_from = STREAM_BUF_SIZE;
     s.end = -1;
     s.name = name;
+    s.keeps_failure = false;
+    s.failed = nullptr;
+    s.failed_errno = 0;
 }
+
+void keep_failures(Stream& s) { s.keeps_failure = true; }
 
 void attach_handed_on(Stream& s, const char* name) {
     attach(s, -1, StreamMode::HANDED_ON, name);
@@ -189,7 +217,7 @@ void close(Stream& s) {
     int fd = s.fd;
     s.mode = StreamMode::CLOSED;
     s.fd = -1;
-    if (fd > 2 && ::close(fd) != 0 && errno != EINTR) io_failure("close", s.name);
+    if (fd > 2 && ::close(fd) != 0 && errno != EINTR && !keep_failure(s, "close", errno)) io_failure("close", s.name);
 }
 
 }  // namespace zemu::platform

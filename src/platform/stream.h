@@ -32,6 +32,9 @@ struct Stream {
     uint32_t dirty_from = STREAM_BUF_SIZE;  // buf[dirty_from, len) not yet written out
     FilePos end = -1;   // file offset where the file's content ends, once known; -1 while not
     const char* name = "";  // how errors name the file
+    bool keeps_failure = false;     // a failed read, write or close is kept below instead of ending the run
+    const char* failed = nullptr;   // "read", "write" or "close": what failed first; nullptr while nothing has
+    int failed_errno = 0;           // the system's reason for that failure
     std::array<uint8_t, STREAM_BUF_SIZE> buf;
 };
 
@@ -59,6 +62,14 @@ inline const uint8_t* read_run(const Stream& s, uint32_t& n) {
     return s.buf.data() + s.cur;
 }
 inline void skip_run(Stream& s, uint32_t n) { s.cur += n; }
+
+// read_run for loops that go on to the end of the file: when the buffer
+// holds nothing more, one byte read through the stream refills it and is
+// put back first. An empty run is then the end of the file.
+inline const uint8_t* fill_run(Stream& s, uint32_t& n) {
+    if (s.cur == s.len && refill_and_get(s) >= 0) --s.cur;
+    return read_run(s, n);
+}
 
 // Room for at least `need` bytes at the position, for loops that write
 // runs straight into the buffer; commit_run then counts what they wrote.
@@ -116,6 +127,12 @@ void truncate_here(Stream& s);
 // a SEQUENTIAL input, which cannot be read twice) its end is known and no
 // further read is made.
 void attach(Stream& s, int fd, StreamMode mode, const char* name);
+// From now on a failed read, write or close of the stream no longer ends
+// the run: it is kept in failed and failed_errno for the stream's owner to
+// report. A stream that has failed reads its end from then on and writes
+// nothing more. For the files of one job among many, whose failure ends
+// only that job.
+void keep_failures(Stream& s);
 // An output that writes to no file: the bytes go to hand_on as the buffer
 // fills and at every flush, in order, each byte once (a conversion on the
 // way to the real output).

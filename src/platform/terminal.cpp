@@ -25,6 +25,15 @@ void restore_terminal() {
 
 bool is_terminal(int fd) { return isatty(fd) == 1; }
 
+bool terminal_to_ask() {
+    int fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct termios settings;
+    bool usable = tcgetattr(fd, &settings) == 0;
+    ::close(fd);
+    return usable;
+}
+
 int read_key(const char* accepted) {
     int fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;

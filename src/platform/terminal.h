@@ -12,6 +12,11 @@ bool is_terminal(int fd);
 // read.
 int read_key(const char* accepted);
 
+// Whether there is a terminal that read_key can read keys from, asked
+// before a question is put, so that no question is put that nobody can
+// answer.
+bool terminal_to_ask();
+
 // Puts back the settings of a terminal that read_key has changed, if any;
 // safe to call from a signal handler.
 void restore_terminal();

@@ -56,21 +56,12 @@ void line_end() {
 }
 
 // Copies bytes up to and including the next LF, which becomes a line end;
-// the bytes already in the buffer go over as whole runs.
+// the bytes go over as whole runs from the buffer.
 void copy_line() {
     for (;;) {
         uint32_t n;
-        const uint8_t* run = platform::read_run(work_file2, n);
-        if (n == 0) {
-            int c = get_byte(work_file2);
-            if (c < 0) return;
-            if (c == '\n') {
-                line_end();
-                return;
-            }
-            put_out(static_cast<uint8_t>(c));
-            continue;
-        }
+        const uint8_t* run = platform::fill_run(work_file2, n);
+        if (n == 0) return;
         uint32_t k = text_before_lf(run, n);
         if (k == n) {
             platform::skip_run(work_file2, n);
@@ -147,10 +138,7 @@ int line_columns(int width, bool& ended) {
 }
 
 bool same_marker(const uint8_t* head, const char* marker) {
-    for (int i = 0; i < MARKER_LEN; ++i) {
-        if (fold_case(head[i]) != static_cast<uint8_t>(marker[i])) return false;
-    }
-    return true;
+    return starts_folded(head, std::string_view{marker, MARKER_LEN});
 }
 
 // Pass 3, from work file 2 onto laid_out. Markers go; centred and

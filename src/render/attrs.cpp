@@ -71,12 +71,9 @@ int16_t copy_attr_text(char* dest, const char* src, int n) {
 }
 
 const char* find_any_case(const char* text, const char* name) {
-    for (; *text; ++text) {
-        if (fold_case(*text) != name[0]) continue;
-        int i = 1;
-        while (name[i] && fold_case(text[i]) == name[i]) ++i;
-        if (!name[i]) return text;
-    }
+    const std::string_view word{name};
+    for (; *text; ++text)
+        if (starts_folded(text, word)) return text;
     return nullptr;
 }
 
@@ -86,17 +83,6 @@ bool read_attr(const char* tag, const char* name) {
     copy_attr_token(rs.attr_buf.data(), at + std::strlen(name), ATTR_LIMIT);
     lower_case(rs.attr_buf.data());
     return true;
-}
-
-int16_t read_int16(const char* text) {
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    uint16_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(*text - '0'));
-    if (negative) value = static_cast<uint16_t>(0u - value);
-    return static_cast<int16_t>(value);
 }
 
 }  // namespace zemu::render

@@ -29,9 +29,4 @@ const char* find_any_case(const char* text, const char* name);
 // has none. The tag text is left as it is: only the value is folded.
 bool read_attr(const char* tag, const char* name);
 
-// A number read the way a decimal conversion reads text: leading white
-// space, one optional sign, digits up to the first other byte; 0 when no
-// digit follows. Kept to its low 16 bits.
-int16_t read_int16(const char* text);
-
 }  // namespace zemu::render

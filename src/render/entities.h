@@ -14,6 +14,25 @@ struct ReferenceText {
     int16_t length;                                 // how many of bytes are used
 };
 
+// What a byte after "&" does to the name being gathered, as the text and
+// the title both gather it (ENTITY_NAME_MAX bytes at the most): ";", a
+// blank and 0xFF end the name and belong to the reference; "&" and "<"
+// end it and are read again, as the start of what follows; any other byte
+// is part of the name.
+enum class NameByte : uint8_t {
+    PART,         // a byte of the name
+    ENDS,         // ends the name and is consumed with it
+    ENDS_BEFORE,  // ends the name and is left to be read again
+};
+
+inline NameByte entity_name_byte(uint8_t c) {
+    switch (c) {
+    case ';': case ' ': case 0xFF: return NameByte::ENDS;
+    case '&': case '<': return NameByte::ENDS_BEFORE;
+    default: return NameByte::PART;
+    }
+}
+
 // The character of a named or numeric entity (the name without "&" and
 // without the byte that ended it) into text; returns 1, or 0 when the name
 // is neither a readable number nor a known name.

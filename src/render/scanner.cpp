@@ -26,19 +26,13 @@ inline int next_byte_keeps_ff() { return get_byte(work_file1); }
 
 // A comment runs to the first "-" directly followed by ">"; the "-" of the
 // opening "!-" is not counted. A 0xFF ends it too. The input buffer is
-// searched for each ">" (or 0xFF) and only the byte before it looked at;
-// where the buffer runs out, one byte read through the stream refills it
-// and is put back.
+// searched for each ">" (or 0xFF) and only the byte before it looked at.
 void skip_comment() {
     uint8_t prev = 0;  // the byte read last, 0 for the opening's "-"
     for (;;) {
         uint32_t n;
-        const uint8_t* run = platform::read_run(work_file1, n);
-        if (n == 0) {
-            if (next_byte_keeps_ff() < 0) return;
-            platform::seek(work_file1, platform::tell(work_file1) - 1);
-            continue;
-        }
+        const uint8_t* run = platform::fill_run(work_file1, n);
+        if (n == 0) return;
         uint32_t k = find_first_of<'>', 0xFF>(run, n);
         if (k == n) {
             prev = run[n - 1];
@@ -68,12 +62,6 @@ void skip_tag() {
     }
 }
 
-bool is_meta(const char* t) {
-    for (int i = 0; i < 4; ++i)
-        if (fold_case(t[i]) != "meta"[i]) return false;
-    return true;
-}
-
 // Where a comment or a META tag is told apart: the two bytes at indices
 // 0 and 1 are "!-", or the four at 0 to 3 are META. A run that stores the
 // byte at index 1 or 3 may reach that point; the answer is how many of its
@@ -87,7 +75,7 @@ uint32_t bytes_before_skip(const char* tag, int i, uint32_t k, Skip& skip) {
         skip = Skip::COMMENT;
         return static_cast<uint32_t>(2 - i);
     }
-    if (i <= 3 && end > 3 && is_meta(tag)) {
+    if (i <= 3 && end > 3 && starts_folded(tag, "meta")) {
         skip = Skip::META;
         return static_cast<uint32_t>(4 - i);
     }
@@ -217,7 +205,7 @@ void capture_tag() {
             skip = Skip::COMMENT;
             break;
         }
-        if (i == 3 && is_meta(tag)) {
+        if (i == 3 && starts_folded(tag, "meta")) {
             skip = Skip::META;
             break;
         }
@@ -291,26 +279,25 @@ bool capture_short_tag() {
 bool capture_short_tag() { return false; }
 #endif
 
-// After "&": up to 10 name bytes. "&" and "<" end the name and are read
-// again; ";", a blank and 0xFF end it and are consumed. A name nobody
+// After "&": the name, gathered by entity_name_byte. A name nobody
 // resolves is written as it stands, from its "&". The character goes out
 // through put_byte, so that under /Q a forced break never falls between
 // its bytes.
 //
-// The name is taken from the input buffer; where the buffer runs out
-// first, one byte read through the stream refills it and is put back.
-bool ends_entity_name(uint8_t c) { return c == ';' || c == ' ' || c == '&' || c == '<' || c == 0xFF; }
-
-// Under UTF-8 output the rest of a name from its first byte from 0x80 on,
-// a character at a time: the ten bytes are counted as the limits count
-// them (codes/kept_char.h), and a character that would pass them ends the
-// name before it. n bytes of the name are stored, counting counted.
+// The name is taken from the input buffer, a run at a time.
+//
+// Under UTF-8 output the rest of a name from its first byte from 0x80 on
+// is read a character at a time: the ten bytes are counted as the limits
+// count them (codes/kept_char.h), and a character that would pass them
+// ends the name before it. n bytes of the name are stored, counting
+// counted.
 int read_entity_name_kept(char* name, int n, int counted) {
     for (;;) {
         int c = next_byte_keeps_ff();
         if (c < 0) return n;
-        if (ends_entity_name(static_cast<uint8_t>(c))) {
-            if (c == '&' || c == '<') seek_back_work1(1);
+        NameByte kind = entity_name_byte(static_cast<uint8_t>(c));
+        if (kind != NameByte::PART) {
+            if (kind == NameByte::ENDS_BEFORE) seek_back_work1(1);
             return n;
         }
         uint8_t bytes[codes::KEPT_LEN];
@@ -334,15 +321,11 @@ void read_entity() {
     int n = 0;
     while (n < ENTITY_NAME_MAX) {
         uint32_t avail;
-        const uint8_t* run = platform::read_run(work_file1, avail);
-        if (avail == 0) {
-            if (next_byte_keeps_ff() < 0) break;
-            platform::seek(work_file1, platform::tell(work_file1) - 1);
-            continue;
-        }
+        const uint8_t* run = platform::fill_run(work_file1, avail);
+        if (avail == 0) break;
         uint32_t take = std::min(avail, static_cast<uint32_t>(ENTITY_NAME_MAX - n));
         uint32_t k = 0;
-        for (; k < take && !ends_entity_name(run[k]) && !(keeps && run[k] >= 0x80); ++k)
+        for (; k < take && entity_name_byte(run[k]) == NameByte::PART && !(keeps && run[k] >= 0x80); ++k)
             name[n + static_cast<int>(k)] = static_cast<char>(run[k]);
         n += static_cast<int>(k);
         if (k < take && keeps && run[k] >= 0x80 && run[k] != 0xFF) {
@@ -351,8 +334,7 @@ void read_entity() {
             break;
         }
         if (k < take) {
-            uint8_t stop = run[k];
-            platform::skip_run(work_file1, stop == '&' || stop == '<' ? k : k + 1);
+            platform::skip_run(work_file1, entity_name_byte(run[k]) == NameByte::ENDS ? k + 1 : k);
             break;
         }
         platform::skip_run(work_file1, k);

@@ -14,6 +14,7 @@
 #include "render/tags.h"
 #include "render/writer.h"
 #include "shared/options.h"
+#include "shared/read_int16.h"
 #include "shared/sjis.h"
 #include "shared/streams.h"
 
@@ -139,9 +140,8 @@ void title_held_byte(TitleText& t, uint8_t c) {
     title_char(t, &c, 1, 1);
 }
 
-// A name is gathered as the scanner gathers one: "&" and "<" end it and
-// are read again, ";" and a blank end it with it, and ten bytes are the
-// longest name.
+// A name is gathered as the scanner gathers one, by entity_name_byte.
+// (No 0xFF reaches the title: it ends the title's text.)
 void title_byte(TitleText& t, uint8_t c) {
     const bool keeps = codes::keeps_characters();
     if (keeps && (t.held_len > 0 || c == codes::KEPT_MARK || (t.in_name && c >= 0x80))) {
@@ -153,16 +153,22 @@ void title_byte(TitleText& t, uint8_t c) {
         else title_plain(t, c);
         return;
     }
-    if (c == '&' || c == '<') {
+    switch (entity_name_byte(c)) {
+    case NameByte::ENDS_BEFORE:
         title_name_end(t, -1);
         title_byte(t, c);
-    } else if (c == ';' || c == ' ') {
+        break;
+    case NameByte::ENDS:
         title_name_end(t, c);
-    } else if (keeps) {
-        title_char(t, &c, 1, 1);
-    } else {
+        break;
+    case NameByte::PART:
+        if (keeps) {
+            title_char(t, &c, 1, 1);
+            break;
+        }
         t.name[static_cast<size_t>(t.name_len++)] = static_cast<char>(c);
         if (t.name_len == ENTITY_NAME_MAX) title_name_end(t, -1);
+        break;
     }
 }
 
@@ -261,7 +267,7 @@ int16_t rule_percent(const char* tag) {
     char* percent = std::strchr(rs.attr_buf.data(), '%');
     if (!percent) return 100;
     *percent = '\0';
-    return read_int16(rs.attr_buf.data());
+    return read_int16(rs.attr_buf.data(), LeadingSpace::WHITE_SPACE);
 }
 
 }  // namespace
@@ -398,20 +404,161 @@ bool is_external(const char* target) {
     return matches(target, "http://", 7) || matches(target, "https://", 8) || matches(target, "ftp://", 6);
 }
 
-// The pattern a link's tag text matched; the target's "=" follows it.
-constexpr size_t A_HREF_LEN = sizeof "A HREF" - 1;
+// The longest link target kept, in bytes after its references are read.
+constexpr int LINK_TARGET_MAX = ATTR_LIMIT - 1;
+static_assert(LINK_TARGET_MAX + 2 <= ATTR_BUF_SIZE, "href_buf holds one byte past the limit and a zero");
+static_assert(codes::KEPT_GROWTH * LINK_TARGET_MAX + 1 <= ATTR_BUF_SIZE, "and a target of kept characters");
+
+bool is_tag_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the value of a tag's href stands: length bytes from text.
+struct HrefValue {
+    const char* text;  // the value's first byte, after its opening quote if any
+    int length;        // the value's bytes, its quotes not counted
+};
+
+// The attributes are walked in order, as a browser reads them: a name, then
+// perhaps blanks, "=", blanks and a value, in double or single quotes up
+// to the closing one, else up to a blank or TAB. So a value's quoted text
+// is never read as attributes. A name counts only after a blank or TAB
+// (one that follows a closing quote directly does not). The first href,
+// in any letter case, is the one kept. The walk starts after the name A
+// and stops at end, before the blank the scanner appended.
+bool find_href(const char* tag, const char* end, HrefValue& href) {
+    const char* p = tag + 1;
+    for (;;) {
+        bool after_blank = false;
+        while (p < end && is_tag_blank(*p)) ++p, after_blank = true;
+        if (p >= end) return false;
+        const char* name = p;
+        if (*p == '=') ++p;  // an "=" where a name begins belongs to it
+        while (p < end && !is_tag_blank(*p) && *p != '=') ++p;
+        bool is_href = after_blank && p - name == 4 && matches(name, "href", 4);
+        const char* q = p;
+        while (q < end && is_tag_blank(*q)) ++q;
+        HrefValue value{q, 0};
+        if (q < end && *q == '=') {  // else the name stands alone and the blanks after it come next
+            ++q;
+            while (q < end && is_tag_blank(*q)) ++q;
+            if (q < end && (*q == '"' || *q == '\'')) {
+                char quote = *q++;
+                value.text = q;
+                while (q < end && *q != quote) ++q;
+                value.length = static_cast<int>(q - value.text);
+                if (q < end) ++q;
+            } else {
+                value.text = q;
+                while (q < end && !is_tag_blank(*q)) ++q;
+                value.length = static_cast<int>(q - value.text);
+            }
+            p = q;
+        }
+        if (is_href) {
+            href = value;
+            return true;
+        }
+    }
+}
+
+// The target as the text would show the value: each reference is read as
+// the scanner reads one after "&" (up to ten name bytes; ";" and a blank
+// end the name and go with it, "&" and "<" end it and are read again), and
+// one nobody resolves stays as it stands from its "&". One byte past the
+// limit is kept, so the caller sees that a cut is due. Returns the count
+// written to dest, which gets no zero.
+//
+// Under UTF-8 output the limit and the ten bytes of a name count bytes as
+// the limits count them (codes/kept_char.h): a name is gathered by
+// characters and ends before one that would pass its ten bytes, and the
+// target is kept up to KEPT_GROWTH bytes for each byte of the limit, which
+// holds all of it that cut_target_kept can keep.
+int read_target(const HrefValue& value, char* dest) {
+    const char* v = value.text;
+    const int n = value.length;
+    const bool keeps = codes::keeps_characters();
+    const int room = keeps ? codes::KEPT_GROWTH * LINK_TARGET_MAX : LINK_TARGET_MAX + 1;
+    int out = 0;
+    auto put = [&](uint8_t b) {
+        if (out < room) dest[out++] = static_cast<char>(b);
+    };
+    int i = 0;
+    while (i < n && out < room) {
+        if (v[i] != '&') {
+            put(static_cast<uint8_t>(v[i++]));
+            continue;
+        }
+        std::array<char, codes::KEPT_GROWTH * ENTITY_NAME_MAX + 1> name;
+        int j = i + 1;
+        int len = 0, counted = 0;
+        for (bool more = true; more && counted < ENTITY_NAME_MAX && j < n;) {
+            auto b = static_cast<uint8_t>(v[j]);
+            switch (entity_name_byte(b)) {
+            case NameByte::ENDS: ++j; more = false; break;
+            case NameByte::ENDS_BEFORE: more = false; break;
+            case NameByte::PART:
+                if (keeps && b >= 0x80) {
+                    codes::CountedChar ch = codes::counted_char(reinterpret_cast<const uint8_t*>(v + j), static_cast<size_t>(n - j));
+                    if (counted + ch.counts > ENTITY_NAME_MAX) {
+                        more = false;
+                        break;
+                    }
+                    std::memcpy(name.data() + len, v + j, static_cast<size_t>(ch.bytes));
+                    len += ch.bytes, j += ch.bytes, counted += ch.counts;
+                    break;
+                }
+                name[static_cast<size_t>(len++)] = v[j++];
+                ++counted;
+                break;
+            }
+        }
+        name[static_cast<size_t>(len)] = '\0';
+        ReferenceText text;
+        if (resolve_reference(name.data(), text)) {
+            for (int k = 0; k < text.length; ++k) put(text.bytes[static_cast<size_t>(k)]);
+            i = j;
+        } else {
+            put('&');
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The target's length once cut to the limit: a two-byte character that
+// would end past it goes whole.
+int cut_target(const char* target, int length) {
+    if (length <= LINK_TARGET_MAX) return length;
+    int i = 0;
+    while (i < LINK_TARGET_MAX) i += is_sjis_lead(static_cast<uint8_t>(target[i])) ? 2 : 1;
+    return i > LINK_TARGET_MAX ? LINK_TARGET_MAX - 1 : LINK_TARGET_MAX;
+}
+
+// The same under UTF-8 output, the limit counted as the limits count.
+int cut_target_kept(const char* target, int length) {
+    int at = 0, counted = 0;
+    while (at < length) {
+        codes::CountedChar ch = codes::counted_char(reinterpret_cast<const uint8_t*>(target + at), static_cast<size_t>(length - at));
+        if (counted + ch.counts > LINK_TARGET_MAX) break;
+        at += ch.bytes;
+        counted += ch.counts;
+    }
+    return at;
+}
 
 }  // namespace
 
-// HREF must be the first attribute, one blank after A; the copier reads
-// the "=" and blanks that follow.
+// An A tag with href keeps its target, replacing a pending one; an empty
+// target, or one that fails the external-only test when that is asked
+// for, clears it. An A tag without href leaves the pending target as it is.
 void link_start(const char* tag) {
     if (!options.link_paths) return;
+    const char* end = tag + std::strlen(tag);
+    if (end > tag && end[-1] == ' ') --end;  // the scanner's blank is not the tag's
+    HrefValue value;
+    if (!find_href(tag, end, value)) return;
     char* href = rs.href_buf.data();
-    if (copy_attr_text(href, tag + A_HREF_LEN, ATTR_LIMIT) == 0) {
-        href[0] = '\0';
-        return;
-    }
+    int length = read_target(value, href);
+    href[codes::keeps_characters() ? cut_target_kept(href, length) : cut_target(href, length)] = '\0';
     if (options.link_external_only && !is_external(href)) href[0] = '\0';
 }
 

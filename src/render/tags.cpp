@@ -62,9 +62,10 @@ struct TagPattern {
 // A tag acts as the row whose pattern its first bytes equal, letters in
 // either case. The row is looked up by the tag's name (find_action, below),
 // never searched in order: no two rows share a name, so at most one
-// matches and the order of the rows decides nothing. Every pattern but
-// "A HREF" ends in the blank the scanner appends, so "P " is P with or
-// without attributes, never PRE or PARAM.
+// matches and the order of the rows decides nothing. Every pattern ends in
+// the blank the scanner appends, so "P " is P with or without attributes,
+// never PRE or PARAM. "A " is every A tag: the link start looks for href
+// among its attributes itself.
 constexpr TagPattern TAG_PATTERNS[] = {
     {"PRE ", 4, TagAction::OPEN_PRE},
     {"XMP ", 4, TagAction::OPEN_PRE},
@@ -144,7 +145,7 @@ constexpr TagPattern TAG_PATTERNS[] = {
     {"TABLE ", 6, TagAction::OPEN_TABLE},
     {"/TABLE ", 7, TagAction::CLOSE_TABLE},
     {"IMG ", 4, TagAction::IMAGE},
-    {"A HREF", 6, TagAction::LINK_START},
+    {"A ", 2, TagAction::LINK_START},
     {"/A ", 3, TagAction::LINK_END},
 };
 
@@ -248,7 +249,7 @@ static_assert(TAG_BUF_SIZE >= 16);
 
 // A tag text can match only the row whose name, its bytes before the first
 // blank, is the tag's own name, folded: every pattern ends in the blank
-// the scanner appends, except "A HREF", whose name "A" goes on with more.
+// the scanner appends, "A " among them, whose action looks for href itself.
 // No two rows share a name, so at most one row can match, and the order
 // of the table never decides. The key of a name is its first eight bytes
 // or fewer, folded, in the first word (the longer names of the table
@@ -292,11 +293,17 @@ constexpr bool names_fit_their_slots() {
 }
 static_assert(names_fit_their_slots(), "two names share a slot (choose another multiplier) or a name is too long");
 
+// The first two bytes of an A tag whose name a TAB ends, folded.
+constexpr uint64_t A_THEN_TAB = uint64_t{'a'} << byte_shift(0) | uint64_t{'\t'} << byte_shift(1);
+
 // The action of the one row a tag text can match, NONE when it matches
 // none. w0 and w1 are the tag's first sixteen bytes as they lie in memory,
 // folded; name is the length of its name. A name of no row finds the row
-// that matches nothing, so every tag takes the same steps to its answer.
+// that matches nothing, so every tag takes the same steps to its answer,
+// but for an A tag whose name a TAB ends: it has no row, and starts a link
+// as "A " does.
 TagAction find_action(uint64_t w0, uint64_t w1, int name) {
+    if ((w0 & KEY_MASKS[2]) == A_THEN_TAB) return TagAction::LINK_START;
     if (name == 0 || name > NAME_MAX) return TagAction::NONE;
     uint8_t row = SLOTS[key_slot(w0 & KEY_MASKS[name])];
     const PatternWords& p = PATTERN_WORDS[row];
@@ -345,9 +352,7 @@ void run_action(TagAction action, char* tag) {
 // without regard to case. The tag's zero ends a shorter text, which then
 // differs from the pattern's byte there.
 bool matches(const char* tag, const char* pattern, int n) {
-    for (int i = 0; i < n; ++i)
-        if (fold_case(tag[i]) != fold_case(pattern[i])) return false;
-    return true;
+    return starts_folded(tag, std::string_view{pattern, static_cast<size_t>(n)});
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace zemu {
 
@@ -16,6 +17,17 @@ inline bool is_sjis_lead(uint8_t b) {
 // range A-Z is folded too; every caller compares or searches plain bytes.
 constexpr uint8_t fold_case(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + ('a' - 'A')) : b; }
 constexpr char fold_case(char c) { return static_cast<char>(fold_case(static_cast<uint8_t>(c))); }
+
+// Whether the text begins with the word, the letters of both compared in
+// either case. The text needs no length of its own: its terminating zero
+// differs from the word's byte there (a word holds no zero byte), and the
+// compare stops at the first byte that differs.
+template <typename Byte>
+constexpr bool starts_folded(const Byte* text, std::string_view word) {
+    for (size_t i = 0; i < word.size(); ++i)
+        if (fold_case(static_cast<uint8_t>(text[i])) != fold_case(static_cast<uint8_t>(word[i]))) return false;
+    return true;
+}
 
 // First and last place of the one-byte character c in a zero-terminated
 // text, searched by Shift_JIS characters; nullptr when it is not there.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "codes/out_code.h"
-#include "codes/pass1.h"
+#include "codes/to_sjis.h"
 #include "support/render_doc.h"
 
 namespace zemu::codes {

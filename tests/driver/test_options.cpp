@@ -25,7 +25,8 @@ std::string describe(const Options& o) {
       << "/" << o.link_external_only << " C" << o.line_width << " Q" << o.force_wrap << " G"
       << o.image_replace << "/" << static_cast<int>(o.image_style) << "/[" << o.image_format.data() << "] D"
       << static_cast<int>(o.table_delimiter) << " A" << o.left_align_tables << " I" << o.convert_input << "/"
-      << o.input_code << " O" << o.confirm_overwrite << " K" << o.output_code << " N" << o.crlf_line_ends
+      << o.input_code << " O" << o.confirm_overwrite << " K" << o.output_code << (o.output_code_named ? " named" : "")
+      << " N" << o.crlf_line_ends << " W" << o.write_files << " B" << o.show_progress
       << " dir[" << o.work_dir.data() << "]" << (o.work_dir_named ? " named" : "");
     return s.str();
 }
@@ -76,6 +77,7 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
     {"/C with only a sign keeps the width", {}, {"/C40/C-"}, [](Options& o) { o.line_width = 40; }},
     {"blanks before the number", {}, {"/C  40"}, [](Options& o) { o.line_width = 40; }},
     {"TAB, blank and sign before the number", {}, {"/C\t +40"}, [](Options& o) { o.line_width = 40; }},
+    {"no other white space before the number", {}, {"/C40/C\f50/C\v50"}, [](Options& o) { o.line_width = 40; }},
     {"digits end the number", {}, {"/C40x9"}, [](Options& o) { o.line_width = 40; }},
     {"number wraps at 16 bits", {}, {"/C65576"}, [](Options& o) { o.line_width = 40; }},
     {"negative number wraps at 16 bits", {}, {"/C-65496"}, [](Options& o) { o.line_width = 40; }},
@@ -162,10 +164,15 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
          o.image_format = {};
          (letters(254) + "\x81").copy(o.image_format.data(), IMAGE_FORMAT_MAX);
      }},
-    {"output codes in either case", {}, {"/Ke"}, [](Options& o) { o.output_code = CODE_EUC; }},
-    {"/KJ", {}, {"/KJ"}, [](Options& o) { o.output_code = CODE_JIS; }},
-    {"/k8 after ZEMU=/Ke", {"ZEMU=/Ke"}, {"/k8"}, [](Options& o) { o.output_code = CODE_UTF8; }},
-    {"/KS after /Ke", {}, {"/Ke/KS"}, [](Options&) {}},
+    {"output codes in either case", {}, {"/Ke"}, [](Options& o) { o.output_code = CODE_EUC; o.output_code_named = true; }},
+    {"/KJ", {}, {"/KJ"}, [](Options& o) { o.output_code = CODE_JIS; o.output_code_named = true; }},
+    {"/k8 after ZEMU=/Ke", {"ZEMU=/Ke"}, {"/k8"}, [](Options& o) { o.output_code = CODE_UTF8; o.output_code_named = true; }},
+    // Shift_JIS named is not Shift_JIS by default: a terminal gets it too.
+    {"/KS after /Ke", {}, {"/Ke/KS"}, [](Options& o) { o.output_code_named = true; }},
+    {"/Ks from ZEMU", {"ZEMU=/Ks"}, {}, [](Options& o) { o.output_code_named = true; }},
+    {"/W1 and /B0", {}, {"/W1/B0"}, [](Options& o) { o.write_files = true; o.show_progress = false; }},
+    {"/W and /b0 in ZEMU, /w0 and /B after", {"ZEMU=/W/b0"}, {"/w0", "/B"}, [](Options&) {}},
+    {"only 0 turns /W and /B off", {"ZEMU=/B0"}, {"/Wx/Bx"}, [](Options& o) { o.write_files = true; }},
     {"/N0 writes LF alone", {}, {"/N0"}, [](Options& o) { o.crlf_line_ends = 0; }},
     {"only 0 turns CR off", {"ZEMU=/N0"}, {"/Nx"}, [](Options&) {}},
     {"ZEMU /G4 text ends at its next switch", {"ZEMU=/G4<%s>/A1"}, {"/G2"},
@@ -202,7 +209,7 @@ TEST(OptionStrings, HelpAndRefusedValues) {
         {{}, {"/K"}, R},      {{}, {"/Ku"}, R},     {{}, {"/Ka"}, R},    {{}, {"/K/S0"}, R},
         {{}, {"/G\x82\xa0"}, R}, {{}, {"/U\x81"}, R}, {{}, {"/C-65280"}, R}, {{}, {"/C0/C300"}, R},
         // A letter that is no switch is refused like a bad value.
-        {{}, {"/X1"}, R},     {{}, {"/W40"}, R},    {{}, {"/S0/B"}, R},  {{"ZEMU=//S0"}, {}, R},
+        {{}, {"/X1"}, R},     {{}, {"/X40"}, R},    {{}, {"/S0/Z"}, R},  {{"ZEMU=//S0"}, {}, R},
         {{}, {"/\x81S0"}, R}, {{"ZEMU=/C40 /x"}, {}, R},
         // --help and -h stand for /H where they stand.
         {{}, {"--help"}, H},  {{}, {"-h"}, H},      {{}, {"--help", "/G9"}, H}, {{}, {"/G9", "-h"}, R},

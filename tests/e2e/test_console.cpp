@@ -63,7 +63,7 @@ TEST_F(ConsoleRuns, HelpTextInEachLocale) {
         s.out = Out::PIPE;
         RunResult r = run_zemu(s);
         EXPECT_EQ(r.status, 1) << locale.name;
-        EXPECT_EQ(after_banner(r.err), help) << locale.name;
+        EXPECT_EQ(after_banner(r.err), "error : bad switch -> /G9\n" + help) << locale.name;
     }
 }
 
@@ -130,7 +130,47 @@ TEST_F(ConsoleRuns, FileNamesInTheConsoleCode) {
     s.env = {"PATH=/usr/bin:/bin", "LANG=ja_JP.UTF-8"};
     RunResult r = run_zemu(s);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("error : file not open -> 存在しない.htm\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("error : file not open -> 存在しない.htm (No such file or directory)\n"), std::string::npos) << r.err;
+}
+
+// Text written to a terminal is in the terminal's own code unless a /K
+// switch named one, in ZEMU or on the command line; a pipe, and a .txt
+// file written at a terminal, keep Shift_JIS.
+TEST_F(ConsoleRuns, TextAtATerminalInItsOwnCode) {
+    const std::string doc = sjis("<CENTER>日本語の文書</CENTER>ｶﾀｶﾅ\n");
+    const std::string text = sjis("\r\n" + std::string(34, ' ') + "日本語の文書\r\nｶﾀｶﾅ\r\n");
+    write_file(dir.file("in.htm"), doc);
+    write_file(dir.file("a.htm"), doc);
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        std::vector<std::string> args;
+        Out out;
+        std::string (*code)(const std::string&);
+    } cases[] = {
+        {"UTF-8 terminal", {"LANG=C.UTF-8"}, {}, Out::PTY, utf8},
+        {"no locale", {}, {}, Out::PTY, utf8},
+        {"EUC-JP terminal", {"LANG=ja_JP.eucJP"}, {}, Out::PTY, euc_jp},
+        {"Shift_JIS terminal", {"LC_ALL=ja_JP.SJIS", "LANG=C.UTF-8"}, {}, Out::PTY, as_is},
+        {"a pipe", {"LANG=C.UTF-8"}, {}, Out::PIPE, as_is},
+        {"/Ks named", {"LANG=C.UTF-8"}, {"/Ks"}, Out::PTY, as_is},
+        {"/Ks named in ZEMU", {"LANG=C.UTF-8", "ZEMU=/Ks"}, {}, Out::PTY, as_is},
+        {"/Ke named", {"LANG=C.UTF-8"}, {"/Ke"}, Out::PTY, euc_jp},
+        {"- in file mode", {"LANG=C.UTF-8"}, {"/O0", "a.htm", "-"}, Out::PTY, utf8},
+    };
+    for (const Case& c : cases) {
+        RunSpec s = in_locale({c.what, c.env, nullptr}, c.args);
+        s.in = In::FILE;
+        s.input = dir.file("in.htm");
+        s.out = c.out;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 0) << c.what << r.err;
+        EXPECT_EQ(r.out, c.code(text)) << c.what;
+        if (file_exists(dir.file("a.txt"))) {
+            EXPECT_EQ(read_file(dir.file("a.txt")), text) << c.what;
+        }
+        std::remove(dir.file("a.txt").c_str());
+    }
 }
 
 // A /G4 text typed in the console code reaches the output in Shift_JIS,

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "support/help_text.h"
 #include "support/run_zemu.h"
 
@@ -77,6 +79,19 @@ TEST_F(Driver, FileModeWritesTheTxtBesideTheInput) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
+}
+
+// A named input that is a pipe (a FIFO, "<(command)") is read once,
+// straight through, as standard input is when it is a pipe.
+TEST_F(Driver, NamedPipeAsInput) {
+    ASSERT_EQ(mkfifo(dir.file("page.htm").c_str(), 0600), 0);
+    std::thread writer([&] { write_file(dir.file("page.htm"), page()); });
+    RunSpec s = job();
+    s.args = {"page.htm"};
+    RunResult r = run_zemu(s);
+    writer.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("page.txt")), page_text());
 }
 
 TEST_F(Driver, StandardOutputRedirectedTakesEveryText) {
@@ -175,12 +190,19 @@ TEST_F(Driver, NameLengthLimits) {
 
 TEST_F(Driver, InputThatCannotBeOpened) {
     mkdir(dir.file("adir").c_str(), 0755);
-    for (const char* name : {"missing.htm", "*.none", "adir"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing.htm", "No such file or directory"},
+        {"*.none", "No such file or directory"},
+        {"adir", "Is a directory"},
+    };
+    for (const auto& [name, reason] : cases) {
         RunSpec s = job();
         s.args = {name};
         RunResult r = run_zemu(s);
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find(std::string("error : file not open -> ") + name + "\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::string("error : file not open -> ") + name + " (" + reason + ")\n"),
+                  std::string::npos)
+            << r.err;
     }
 }
 
@@ -242,19 +264,23 @@ TEST_F(Driver, SkippingLeavesTheWorkFilesAlone) {
     EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$2")));
 }
 
-// The output cannot be created after pass 1: the run ends with the whole
-// document in work file 1 and work file 2 empty.
+// The output cannot be created after pass 1: the run ends, and leaves no
+// work file (the input is still there).
 TEST_F(Driver, OutputThatCannotBeCreated) {
     write_file(dir.file("x.htm"), page());
     mkdir(dir.file("x.txt").c_str(), 0755);
-    RunSpec s = job();
-    s.args = {"/O0", "x.htm"};
-    RunResult r = run_zemu(s);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("-> x.txt\rerror : file not open -> x.txt\n"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find(CLOSING), std::string::npos);
-    EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), page());
-    EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "");
+    for (bool unnamed : {true, false}) {
+        RunSpec s = job();
+        s.args = {"/O0", "x.htm"};
+        s.without_unnamed_files = !unnamed;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("-> x.txt\rerror : file not open -> x.txt (Is a directory)\n"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find(CLOSING), std::string::npos);
+        EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
+        EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$2")));
+    }
 }
 
 // /Ip with a named output: the status line has the output and no label.
@@ -320,15 +346,15 @@ TEST_F(Driver, WriteFailureIsReported) {
     s.out = Out::DEV_FULL;
     RunResult r = run_zemu(s);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("error : write error -> stdout\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("error : write error -> stdout (No space left on device)\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(CLOSING), std::string::npos);
     EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
     EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$2")));
 }
 
 // A link planted under a work file's name is never followed: the work
-// files have no name while the job runs, so the run goes on and the link
-// stays as it was; where names are needed, the name is refused.
+// files have no name while the job runs, or where names are needed one
+// with a fresh suffix, so the run goes on and the link stays as it was.
 TEST_F(Driver, PlantedLinkIsNeverFollowed) {
     write_file(dir.file("in.htm"), page());
     for (bool unnamed : {true, false}) {
@@ -340,23 +366,13 @@ TEST_F(Driver, PlantedLinkIsNeverFollowed) {
             s.out = Out::PIPE;
             s.without_unnamed_files = !unnamed;
             RunResult r = run_zemu(s);
-            if (unnamed) {
-                EXPECT_EQ(r.status, 0) << r.err;
-                EXPECT_EQ(r.out, page_text());
-            } else {
-                EXPECT_EQ(r.status, 1);
-                EXPECT_NE(r.err.find(std::string("error : tempfile open error-> ") + name + "\n"), std::string::npos)
-                    << r.err;
-            }
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, page_text());
             EXPECT_FALSE(file_exists(dir.file("target")));
             char text[16] = {};
             EXPECT_EQ(readlink(dir.file(name).c_str(), text, sizeof text - 1), 6) << name;
             unlink(dir.file(name).c_str());
-            // Work file 2 refused: work file 1 stays, empty, as after any
-            // failure to create work file 2.
-            bool first_stays = !unnamed && std::string(name) == "ZMU_TEMP.$$2";
-            EXPECT_EQ(file_exists(dir.file("ZMU_TEMP.$$1")), first_stays);
-            unlink(dir.file("ZMU_TEMP.$$1").c_str());
+            EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <vector>
 
 #include "support/run_zemu.h"
@@ -58,10 +59,10 @@ TEST_F(Faults, OutputThatCannotBeWritten) {
         RunSpec job;
         const char* message;
     } cases[] = {
-        {"filter mode", job(), "error : write error -> stdout\n"},
-        {"file mode, stdout redirected", job({"page.htm"}), "error : write error -> stdout\n"},
-        {"file mode, named output", job({"/O0", "full.htm"}), "error : write error -> full.txt\n"},
-        {"the help text", job({"/H"}), "error : write error -> stdout\n"},
+        {"filter mode", job(), "error : write error -> stdout (No space left on device)\n"},
+        {"file mode, stdout redirected", job({"page.htm"}), "error : write error -> stdout (No space left on device)\n"},
+        {"file mode, named output", job({"/O0", "full.htm"}), "error : write error -> full.txt (No space left on device)\n"},
+        {"the help text", job({"/H"}), "error : write error -> stdout (No space left on device)\n"},
     };
     cases[0].job.in = In::FILE;
     cases[0].job.input = dir.file("page.htm");
@@ -77,28 +78,50 @@ TEST_F(Faults, OutputThatCannotBeWritten) {
     }
 }
 
+// Starts the program in dir with the arguments, its standard streams on
+// the descriptors given, and its signals as a shell leaves them for a job
+// but those in `ignored`, which it starts with ignored (as under nohup).
+// Answers its process id, or -1.
+pid_t start_raw(const std::string& dir, const std::vector<std::string>& args, int in_fd, int out_fd, int err_fd,
+                const std::vector<int>& ignored = {}) {
+    std::vector<std::string> argv_s{ZEMU_BINARY};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_s) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(in_fd, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : ignored) signal(sig, SIG_IGN);
+    char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+    execve(argv[0], argv.data(), envp);
+    _exit(127);
+}
+
+// The exit status of a run start_raw began, or -1 when a signal ended it.
+int wait_raw(pid_t pid) {
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid) return -2;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
 // Runs the program in dir with standard input from a file, standard output
 // to out_fd and standard error to err.log. Answers the exit status, or -1
 // when a signal ended the run.
 int run_raw(const std::string& dir, const char* stdin_name, int out_fd) {
-    pid_t pid = fork();
-    if (pid < 0) return -2;
-    if (pid == 0) {
-        signal(SIGPIPE, SIG_DFL);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        int in = open(stdin_name, O_RDONLY);
-        int err = open("err.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out_fd, 1);
-        dup2(err, 2);
-        char* argv[] = {const_cast<char*>(ZEMU_BINARY), nullptr};
-        char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-        execve(argv[0], argv, envp);
-        _exit(127);
-    }
-    int st = 0;
-    if (waitpid(pid, &st, 0) != pid) return -2;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    int in = open((dir + "/" + stdin_name).c_str(), O_RDONLY | O_CLOEXEC);
+    int err = open((dir + "/err.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pid_t pid = start_raw(dir, {}, in, out_fd, err);
+    close(in);
+    close(err);
+    return wait_raw(pid);
 }
 
 std::string big_page() {
@@ -117,7 +140,7 @@ TEST_F(Faults, OutputPipeClosedByItsReader) {
     int status = run_raw(dir.path, "big.htm", out[1]);
     close(out[1]);
     EXPECT_EQ(status, 1);
-    EXPECT_NE(read_file(dir.file("err.log")).find("error : write error -> stdout\n"), std::string::npos);
+    EXPECT_NE(read_file(dir.file("err.log")).find("error : write error -> stdout (Broken pipe)\n"), std::string::npos);
     expect_names({"big.htm", "err.log"});
 }
 
@@ -144,14 +167,14 @@ TEST_F(Faults, FilesThatOutgrowTheDisk) {
         bool old_output;  // line.txt is there before the run
         const char* message;
     } cases[] = {
-        {"work file 1", filter, 65536, false, "error : write error -> ZMU_TEMP.$$1\n"},
-        {"work file 2", filter, big_page().size() + 1, false, "error : write error -> ZMU_TEMP.$$2\n"},
+        {"work file 1", filter, 65536, false, "error : write error -> ZMU_TEMP.$$1 (File too large)\n"},
+        {"work file 2", filter, big_page().size() + 1, false, "error : write error -> ZMU_TEMP.$$2 (File too large)\n"},
         {"work file 2, a document that is its own output", job({"/O0", "notes.txt"}), big_page().size() + 1,
-         false, "error : write error -> ZMU_TEMP.$$2\n"},
-        {"new output", job({"/O0", "line.htm"}), line + 1, false, "error : write error -> line.txt\n"},
-        {"old output", job({"/O0", "line.htm"}), line + 1, true, "error : write error -> line.txt\n"},
+         false, "error : write error -> ZMU_TEMP.$$2 (File too large)\n"},
+        {"new output", job({"/O0", "line.htm"}), line + 1, false, "error : write error -> line.txt (File too large)\n"},
+        {"old output", job({"/O0", "line.htm"}), line + 1, true, "error : write error -> line.txt (File too large)\n"},
         {"a document that is its own output", job({"/O0", "self.txt"}), line + 1, false,
-         "error : write error -> self.txt\n"},
+         "error : write error -> self.txt (File too large)\n"},
     };
     for (Case& c : cases) {
         for (bool unnamed : {true, false}) {
@@ -191,9 +214,9 @@ TEST_F(Faults, InputThatCannotBeRead) {
         RunSpec job;
         std::string message;
     } cases[] = {
-        {"read error in file mode", file_mode, "error : read error -> \\proc\\self\\mem\n"},
-        {"directory as standard input", filter_dir, "error : read error -> stdin\n"},
-        {"directory as input file", job({"adir"}), "error : file not open -> adir\n"},
+        {"read error in file mode", file_mode, "error : read error -> \\proc\\self\\mem (Input/output error)\n"},
+        {"directory as standard input", filter_dir, "error : read error -> stdin (Is a directory)\n"},
+        {"directory as input file", job({"adir"}), "error : file not open -> adir (Is a directory)\n"},
     };
     for (Case& c : cases) {
         RunResult r = run_zemu(c.job);
@@ -209,28 +232,18 @@ TEST_F(Faults, InputThatCannotBeRead) {
 TEST_F(Faults, PipeThatCannotBeRead) {
     for (const char* code_switch : {"/Ia", "/Is", "/I8"}) {
         int p[2];
-        ASSERT_EQ(pipe(p), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (chdir(dir.path.c_str()) != 0) _exit(126);
-            int err = open("err.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int out = open("/dev/null", O_WRONLY);
-            dup2(p[1], 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            char* argv[] = {const_cast<char*>(ZEMU_BINARY), const_cast<char*>(code_switch), nullptr};
-            char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-            execve(argv[0], argv, envp);
-            _exit(127);
-        }
+        ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+        int log = open(dir.file("err.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        pid_t pid = start_raw(dir.path, {code_switch}, p[1], out, log);
         close(p[0]);
         close(p[1]);
-        int st = 0;
-        ASSERT_EQ(waitpid(pid, &st, 0), pid);
-        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << code_switch;
+        close(log);
+        close(out);
+        EXPECT_EQ(wait_raw(pid), 1) << code_switch;
         std::string err = read_file(dir.file("err.log"));
-        EXPECT_NE(err.find("error : read error -> stdin\n"), std::string::npos) << code_switch << ": " << err;
+        EXPECT_NE(err.find("error : read error -> stdin (Bad file descriptor)\n"), std::string::npos)
+            << code_switch << ": " << err;
         expect_names({"err.log"});
     }
 }
@@ -241,14 +254,19 @@ TEST_F(Faults, InputWithoutReadPermission) {
     chmod(dir.file("locked.htm").c_str(), 0);
     RunResult r = run_zemu(job({"locked.htm"}));
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("error : file not open -> locked.htm\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("error : file not open -> locked.htm (Permission denied)\n"), std::string::npos) << r.err;
     expect_names({"locked.htm"});
 }
 
 TEST_F(Faults, WorkFileDirectoryThatCannotTakeTheFiles) {
     write_file(dir.file("page.htm"), page());
     write_file(dir.file("plain"), "not a directory");
-    for (const char* temp : {"TEMP=missing", "TEMP=plain", "TMP=\\proc"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"TEMP=missing", "No such file or directory"},
+        {"TEMP=plain", "Not a directory"},
+        {"TMP=\\proc", "No such file or directory"},
+    };
+    for (const auto& [temp, reason] : cases) {
         for (bool filter : {false, true}) {
             RunSpec s = job();
             s.env.push_back(temp);
@@ -261,7 +279,8 @@ TEST_F(Faults, WorkFileDirectoryThatCannotTakeTheFiles) {
             }
             RunResult r = run_zemu(s);
             EXPECT_EQ(r.status, 1) << temp;
-            EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$1\n"), std::string::npos)
+            EXPECT_NE(r.err.find(std::string("error : tempfile open error-> ZMU_TEMP.$$1 (") + reason + ")\n"),
+                      std::string::npos)
                 << temp << ": " << r.err;
             expect_names({"page.htm", "plain"});
         }
@@ -276,7 +295,8 @@ TEST_F(Faults, ReadOnlyWorkFileDirectory) {
     s.env.push_back("TEMP=ro");
     RunResult r = run_zemu(s);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$1\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$1 (Permission denied)\n"), std::string::npos)
+        << r.err;
     expect_names({"page.htm", "ro"});
 }
 
@@ -343,70 +363,118 @@ std::string converted(const std::string& doc) {
     return run_zemu(s).out;
 }
 
+// A named pipe that the test holds open for reading and writing and never
+// reads: a run whose standard output it is stops once the pipe is full,
+// in pass 3 of any document longer than the pipe, and never ends by
+// itself; nor does it ever meet a pipe without a reader.
+struct UnreadPipe {
+    std::string path;
+    int fd = -1;
+    explicit UnreadPipe(const std::string& where) : path(where) {
+        if (mkfifo(path.c_str(), 0600) == 0) fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_GE(fd, 0) << path;
+    }
+    ~UnreadPipe() {
+        if (fd >= 0) close(fd);
+        unlink(path.c_str());
+    }
+};
+
 // Whenever the signal comes, the run ends by it (or has completed before
 // it), leaves no file of its own in either directory, and the output is
-// either the old file, byte for byte, or the whole new text.
+// either the old file, byte for byte, or the whole new text. How far a run
+// has got when the signal arrives is the machine's affair: on a busy one,
+// a run sent the signal right after its status line may complete, or put
+// its output in place, first. Only a run that cannot end, its text going
+// to a pipe that nobody reads, is sure to meet the signal at work.
 TEST_F(Faults, InterruptedRunsLoseNothing) {
     const std::string doc = long_page("interrupted");
     const std::string text = converted(doc);
     const std::string old = "old text\r\n";
     write_file(dir.file("page.htm"), doc);
     mkdir(dir.file("work").c_str(), 0755);
+    TempDir pipes;
     const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    // Each signal right after the status line, then a sweep in steps of
-    // 10 ms, the signals taking turns, across every pass and past the end.
+    // Each signal into a run that cannot end, then each right after the
+    // status line, then a sweep in steps of 10 ms, the signals taking
+    // turns, across every pass and past the end.
     struct Point {
         int sig;
         int delay_ms;
+        bool held;  // the text goes to an unread pipe, not to page.txt
     };
     std::vector<Point> points;
-    for (int sig : signals) points.push_back({sig, 0});
-    for (int k = 1; k <= 16; ++k) points.push_back({signals[k % 4], k * 10});
+    for (int sig : signals) points.push_back({sig, 0, true});
+    for (int sig : signals) points.push_back({sig, 0, false});
+    for (int k = 1; k <= 16; ++k) points.push_back({signals[k % 4], k * 10, false});
     int n = 0;
     for (const Point& p : points) {
         ++n;
         write_file(dir.file("page.txt"), old);
+        std::optional<UnreadPipe> unread;
         RunSpec s = job({"/O0", "page.htm"});
+        if (p.held) {
+            unread.emplace(pipes.file("out"));
+            s.args = {"page.htm"};
+            s.out = Out::FILE;
+            s.out_file = unread->path;
+        }
         s.without_unnamed_files = n % 2 == 0;
         if (n % 3 == 0) s.env.push_back("TEMP=work");
         s.limits = {{RLIMIT_CORE, 0}};
         s.signal = p.sig;
         s.signal_after = "converting";
         s.signal_delay_ms = p.delay_ms;
-        s.timeout_ms = 5000;
         RunResult r = run_zemu(s);
         std::string what = std::to_string(p.sig) + " after " + std::to_string(p.delay_ms) + " ms" +
+                           (p.held ? ", to an unread pipe" : "") +
                            (s.without_unnamed_files ? ", named files" : "");
         std::string now = read_file(dir.file("page.txt"));
-        if (r.status == 0) {
-            EXPECT_EQ(now, text) << what;
+        if (p.held) {
+            EXPECT_TRUE(r.signalled) << what;
+            EXPECT_EQ(r.status, 128 + p.sig) << what << r.err;
+            EXPECT_TRUE(now == old) << what << ": " << now.size() << " bytes";
+        } else if (r.status == 0) {
+            EXPECT_TRUE(now == text) << what << ": " << now.size() << " bytes";
         } else {
             EXPECT_EQ(r.status, 128 + p.sig) << what << r.err;
             EXPECT_TRUE(now == old || now == text) << what << ": " << now.size() << " bytes";
-        }
-        // Right after the status line the conversion has only begun.
-        if (p.delay_ms == 0) {
-            EXPECT_TRUE(r.signalled) << what;
-            EXPECT_EQ(r.status, 128 + p.sig) << what;
-            EXPECT_EQ(now, old) << what;
         }
         expect_names({"page.htm", "page.txt", "work"});
         EXPECT_TRUE(names_in(dir.file("work")).empty()) << what;
     }
 }
 
-// A signal that was ignored when the run began (nohup) stays ignored.
+// A signal that was ignored when the run began (nohup) stays ignored. The
+// run's text goes to a pipe that the test reads only once the hangup is
+// sent: until then the run cannot end, so the signal meets it at work.
 TEST_F(Faults, IgnoredHangupStaysIgnored) {
     const std::string doc = long_page("nohup");
     write_file(dir.file("page.htm"), doc);
-    RunSpec s = job({"/O0", "page.htm"});
-    s.ignored = {SIGHUP};
-    s.signal = SIGHUP;
-    s.signal_after = "converting";
-    RunResult r = run_zemu(s);
-    EXPECT_TRUE(r.signalled);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_file(dir.file("page.txt")), converted(doc));
+    int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int out[2], err[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    pid_t pid = start_raw(dir.path, {"page.htm"}, in, out[1], err[1], {SIGHUP});
+    close(in);
+    close(out[1]);
+    close(err[1]);
+    char buf[65536];
+    std::string said;  // standard error, up to the status line
+    while (said.find("converting") == std::string::npos) {
+        ssize_t k = read(err[0], buf, sizeof buf);
+        if (k <= 0) break;
+        said.append(buf, static_cast<size_t>(k));
+    }
+    EXPECT_NE(said.find("converting"), std::string::npos) << said;
+    EXPECT_EQ(kill(pid, SIGHUP), 0);
+    std::string got;
+    for (ssize_t k; (k = read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(k));
+    close(out[0]);
+    close(err[0]);
+    EXPECT_EQ(wait_raw(pid), 0);
+    EXPECT_TRUE(got == converted(doc)) << got.size() << " bytes";
+    expect_names({"page.htm"});
 }
 
 // A signal while a question waits: the terminal gets its settings back,
@@ -430,22 +498,22 @@ TEST_F(Faults, InterruptedQuestion) {
     }
 }
 
-// The failures after which work files stay, under their names, with what
-// they hold, also where the file system cannot make unnamed files.
-TEST_F(Faults, WhatAFailedJobLeaves) {
+// No failure leaves a work file behind, also where the file system cannot
+// make unnamed files: the input is still there, and a work file under its
+// own name would stop every later run in the directory at its question.
+TEST_F(Faults, FailedJobsLeaveNoWorkFile) {
     write_file(dir.file("page.htm"), page());
+    write_file(dir.file("big.htm"), big_page());
     for (bool unnamed : {true, false}) {
-        // Work file 2 exists and the answer is "n".
+        // Work file 2 exists and the answer is "n": only the leftover stays.
         write_file(dir.file("ZMU_TEMP.$$2"), "leftover");
         RunSpec s = job({"/O0", "page.htm"});
         s.without_unnamed_files = !unnamed;
         s.answers = {"n"};
         RunResult r = run_zemu(s);
         EXPECT_EQ(r.status, 1) << unnamed;
-        expect_names({"ZMU_TEMP.$$1", "ZMU_TEMP.$$2", "page.htm"});
-        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), "") << unnamed;
+        expect_names({"ZMU_TEMP.$$2", "big.htm", "page.htm"});
         EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "leftover") << unnamed;
-        unlink(dir.file("ZMU_TEMP.$$1").c_str());
         unlink(dir.file("ZMU_TEMP.$$2").c_str());
 
         // Work file 2 cannot be created: no descriptor is left for it once
@@ -454,46 +522,25 @@ TEST_F(Faults, WhatAFailedJobLeaves) {
         s.limits = {{RLIMIT_NOFILE, 5}};
         r = run_zemu(s);
         EXPECT_EQ(r.status, 1) << unnamed;
-        EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$2\n"), std::string::npos) << r.err;
-        expect_names({"ZMU_TEMP.$$1", "page.htm"});
-        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), "") << unnamed;
-        unlink(dir.file("ZMU_TEMP.$$1").c_str());
+        EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$2 (Too many open files)\n"),
+                  std::string::npos)
+            << r.err;
+        expect_names({"big.htm", "page.htm"});
 
-        // The output cannot be created after pass 1.
+        // The output cannot be created after pass 1, alone and after a
+        // longer document, whose text stays.
         s.limits = {};
         mkdir(dir.file("page.txt").c_str(), 0755);
-        r = run_zemu(s);
-        EXPECT_EQ(r.status, 1) << unnamed;
-        EXPECT_NE(r.err.find("error : file not open -> page.txt\n"), std::string::npos) << r.err;
-        expect_names({"ZMU_TEMP.$$1", "ZMU_TEMP.$$2", "page.htm", "page.txt"});
-        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), page()) << unnamed;
-        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "") << unnamed;
-        unlink(dir.file("ZMU_TEMP.$$1").c_str());
-        unlink(dir.file("ZMU_TEMP.$$2").c_str());
-        rmdir(dir.file("page.txt").c_str());
-    }
-}
-
-// The run's work files serve one document after another: what a failure
-// at a later document leaves holds that document alone, nothing of a
-// longer one before it.
-TEST_F(Faults, WhatAFailureAfterAnEarlierDocumentLeaves) {
-    write_file(dir.file("big.htm"), big_page());
-    write_file(dir.file("page.htm"), page());
-    mkdir(dir.file("page.txt").c_str(), 0755);
-    for (bool unnamed : {true, false}) {
-        RunSpec s = job({"/O0", "big.htm", "page.htm"});
-        s.without_unnamed_files = !unnamed;
-        RunResult r = run_zemu(s);
-        EXPECT_EQ(r.status, 1) << unnamed;
-        EXPECT_NE(r.err.find("error : file not open -> page.txt\n"), std::string::npos) << r.err;
-        expect_names({"ZMU_TEMP.$$1", "ZMU_TEMP.$$2", "big.htm", "big.txt", "page.htm", "page.txt"});
-        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$1")), page()) << unnamed;
-        EXPECT_EQ(read_file(dir.file("ZMU_TEMP.$$2")), "") << unnamed;
+        for (auto args : {std::vector<std::string>{"/O0", "page.htm"}, {"/O0", "big.htm", "page.htm"}}) {
+            s.args = args;
+            r = run_zemu(s);
+            EXPECT_EQ(r.status, 1) << unnamed;
+            EXPECT_NE(r.err.find("error : file not open -> page.txt (Is a directory)\n"), std::string::npos) << r.err;
+        }
+        expect_names({"big.htm", "big.txt", "page.htm", "page.txt"});
         EXPECT_GT(read_file(dir.file("big.txt")).size(), 100000u);
-        unlink(dir.file("ZMU_TEMP.$$1").c_str());
-        unlink(dir.file("ZMU_TEMP.$$2").c_str());
         unlink(dir.file("big.txt").c_str());
+        rmdir(dir.file("page.txt").c_str());
     }
 }
 
@@ -574,8 +621,8 @@ TEST_F(Faults, ClosedStandardDescriptors) {
         const char* message;
         std::vector<std::string> names;
     } cases[] = {
-        {"filter, >&-", filter, 1, "error : write error -> stdout\n", {"page.htm"}},
-        {"file mode, >&-", job({"page.htm"}), 1, "error : write error -> stdout\n", {"page.htm"}},
+        {"filter, >&-", filter, 1, "error : write error -> stdout (Bad file descriptor)\n", {"page.htm"}},
+        {"file mode, >&-", job({"page.htm"}), 1, "error : write error -> stdout (Bad file descriptor)\n", {"page.htm"}},
         {"filter, <&-", job(), 0, "", {"page.htm"}},
         {"filter, 2>&- and a question", filter, 0, "", {"out.txt", "page.htm"}},
     };
@@ -629,8 +676,8 @@ TEST_F(Faults, FullDisk) {
         size_t room;            // its size, beside the document
         const char* message;
     } cases[] = {
-        {"work file 2", true, doc.size() + 64 * 1024, "error : write error -> ZMU_TEMP.$$2\n"},
-        {"the output", false, doc.size() / 2, "error : write error -> small\\notes.txt\n"},
+        {"work file 2", true, doc.size() + 64 * 1024, "error : write error -> ZMU_TEMP.$$2 (No space left on device)\n"},
+        {"the output", false, doc.size() / 2, "error : write error -> small\\notes.txt (No space left on device)\n"},
     };
     for (const Case& c : cases) {
         SmallFileSystem small(dir.file("small"), doc.size() + c.room);
@@ -657,6 +704,7 @@ TEST_F(Faults, ReadOnlyCurrentDirectory) {
     bool read_only = fs.mounted ? mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0
                                 : (!running_as_root() && chmod(ro.c_str(), 0555) == 0);
     if (!read_only) GTEST_SKIP() << "no read-only directory can be made here";
+    const char* reason = fs.mounted ? "Read-only file system" : "Permission denied";
     mkdir(dir.file("tmp").c_str(), 0755);
     RunSpec filter = job();
     filter.cwd = ro;
@@ -671,24 +719,25 @@ TEST_F(Faults, ReadOnlyCurrentDirectory) {
         EXPECT_EQ(r.out, page_text());
         EXPECT_TRUE(names_in(dir.file("tmp")).empty());
 
-        // The output cannot be created there: the work files stay in TMPDIR.
+        // The output cannot be created there, and says why; nothing stays
+        // in TMPDIR.
         RunSpec file_mode = job({"/O0", "page.htm"});
         file_mode.cwd = ro;
         file_mode.env = filter.env;
         file_mode.without_unnamed_files = !unnamed;
         r = run_zemu(file_mode);
         EXPECT_EQ(r.status, 1) << unnamed;
-        EXPECT_NE(r.err.find("error : file not open -> page.txt\n"), std::string::npos) << r.err;
-        EXPECT_EQ(read_file(dir.file("tmp/ZMU_TEMP.$$1")), page());
-        EXPECT_EQ(read_file(dir.file("tmp/ZMU_TEMP.$$2")), "");
-        std::filesystem::remove_all(dir.file("tmp"));
-        mkdir(dir.file("tmp").c_str(), 0755);
+        EXPECT_NE(r.err.find(std::string("error : file not open -> page.txt (") + reason + ")\n"), std::string::npos)
+            << r.err;
+        EXPECT_TRUE(names_in(dir.file("tmp")).empty());
 
         RunSpec named = filter;
         named.env.push_back("TEMP=.");
         r = run_zemu(named);
         EXPECT_EQ(r.status, 1) << unnamed;
-        EXPECT_NE(r.err.find("error : tempfile open error-> ZMU_TEMP.$$1\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::string("error : tempfile open error-> ZMU_TEMP.$$1 (") + reason + ")\n"),
+                  std::string::npos)
+            << r.err;
         EXPECT_TRUE(names_in(dir.file("tmp")).empty());
     }
     EXPECT_EQ(names_in(ro), std::vector<std::string>{"page.htm"});

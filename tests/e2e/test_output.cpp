@@ -117,8 +117,8 @@ TEST_F(OutputFile, AFifoIsWrittenWhereItIs) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-// A name that may not be written fails where the output is created, as
-// before, and the old file stays.
+// A name that may not be written fails where the output is created, with
+// the reason, leaves no work file, and the old file stays.
 TEST_F(OutputFile, OutputsThatMayNotBeWritten) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes whatever the modes say";
     write_file(dir.file("page.htm"), page());
@@ -131,9 +131,10 @@ TEST_F(OutputFile, OutputsThatMayNotBeWritten) {
         RunResult r = run_zemu(job({"/O0", name}));
         std::string out = std::string(name).substr(0, std::string(name).size() - 3) + "txt";
         EXPECT_EQ(r.status, 1) << name;
-        EXPECT_NE(r.err.find("error : file not open -> " + out + "\n"), std::string::npos) << r.err;
-        unlink(dir.file("ZMU_TEMP.$$1").c_str());
-        unlink(dir.file("ZMU_TEMP.$$2").c_str());
+        EXPECT_NE(r.err.find("error : file not open -> " + out + " (Permission denied)\n"), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
+        EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$2")));
     }
     EXPECT_EQ(read_file(dir.file("page.txt")), "old");
 }

@@ -27,12 +27,12 @@ protected:
         std::filesystem::create_directories(path);
         return path;
     }
-    // Where the work files go: with work file 2 already in work_dir, the run
-    // stops at its question (answered "n"), and the work file 1 it has just
-    // created is left behind, empty, next to it.
+    // Where the work files go: a leftover ZMU_TEMP.$$2 in work_dir, and
+    // only there, stops the run at its question (answered "n"); the run
+    // leaves nothing of its own, neither there nor beside the page.
     void expect_work_files_in(const std::string& work_dir, const std::vector<std::string>& env) {
         write_file(dir.file("page.htm"), "text\n");
-        write_file(work_dir + "/ZMU_TEMP.$$2", "");
+        write_file(work_dir + "/ZMU_TEMP.$$2", "leftover");
         RunSpec s = job();
         s.env.insert(s.env.end(), env.begin(), env.end());
         s.args = {"page.htm"};
@@ -41,15 +41,16 @@ protected:
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("warning : ZMU_TEMP.$$2 already exists. Overwrite ok? (y/n)n\n"), std::string::npos)
             << r.err;
-        EXPECT_TRUE(file_exists(work_dir + "/ZMU_TEMP.$$1"));
-        EXPECT_EQ(read_file(work_dir + "/ZMU_TEMP.$$1"), "");
-        std::filesystem::remove(work_dir + "/ZMU_TEMP.$$1");
+        EXPECT_EQ(read_file(work_dir + "/ZMU_TEMP.$$2"), "leftover");
+        EXPECT_FALSE(file_exists(work_dir + "/ZMU_TEMP.$$1"));
+        EXPECT_FALSE(file_exists(dir.file("page.txt")));
         std::filesystem::remove(work_dir + "/ZMU_TEMP.$$2");
 
         // A run that completes leaves neither of them there.
         s.answers = {};
         r = run_zemu(s);
         EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
         EXPECT_EQ(read_file(dir.file("page.txt")), "text\r\n");
         EXPECT_FALSE(file_exists(work_dir + "/ZMU_TEMP.$$1"));
         EXPECT_FALSE(file_exists(work_dir + "/ZMU_TEMP.$$2"));
@@ -62,25 +63,49 @@ struct HelpCase {
     std::vector<std::string> args;
     In in;
     int status;
+    std::string refused;  // the switch named on the error line; "" for help asked for
+    bool banner;          // the banner comes first on standard error
 };
 
 // /H and every refused value end the run before any file is touched. Help
-// asked for goes to standard output with status 0; the help text after a
-// refused value goes to standard error after the banner, with status 1,
-// and standard output stays empty.
+// asked for goes to standard output with status 0; a refused value is
+// named on its line, then the help text goes to standard error, with
+// status 1, and standard output stays empty. The banner follows the last
+// /B of ZEMU and the arguments, also one that stands after the switch
+// that ends the run.
 TEST_F(SwitchRuns, HelpTextAndItsStatuses) {
     const std::vector<HelpCase> cases = {
-        {{}, {"/H"}, In::PTY, 0},
-        {{}, {"page.htm", "/h"}, In::PTY, 0},
-        {{}, {"page.htm", "--help"}, In::PTY, 0},
-        {{"ZEMU=/H"}, {"page.htm"}, In::PTY, 0},
-        {{"ZEMU=/H"}, {}, In::FILE, 0},
-        {{}, {"/G5"}, In::PTY, 1},
-        {{}, {"page.htm", "/C256"}, In::PTY, 1},
-        {{"ZEMU=/D3"}, {"page.htm"}, In::PTY, 1},
-        {{}, {"/U6"}, In::FILE, 1},
-        {{}, {"page.htm", "/W40"}, In::PTY, 1},
-        {{"ZEMU=/X1"}, {}, In::FILE, 1},
+        {{}, {"/H"}, In::PTY, 0, "", true},
+        {{}, {"page.htm", "/h"}, In::PTY, 0, "", true},
+        {{}, {"page.htm", "--help"}, In::PTY, 0, "", true},
+        {{"ZEMU=/H"}, {"page.htm"}, In::PTY, 0, "", true},
+        {{"ZEMU=/H"}, {}, In::FILE, 0, "", true},
+        {{}, {"/G5"}, In::PTY, 1, "/G5", true},
+        {{}, {"page.htm", "/C256"}, In::PTY, 1, "/C256", true},
+        {{"ZEMU=/D3"}, {"page.htm"}, In::PTY, 1, "/D3", true},
+        {{}, {"/U6"}, In::FILE, 1, "/U6", true},
+        {{}, {"page.htm", "/X40"}, In::PTY, 1, "/X40", true},
+        {{"ZEMU=/X1"}, {}, In::FILE, 1, "/X1", true},
+        // The switch as written: up to the next "/", blank or the end.
+        {{}, {"/S0/C300x/L0"}, In::PTY, 1, "/C300x", true},
+        {{"ZEMU=/C40 /Xab /S0"}, {"page.htm"}, In::PTY, 1, "/Xab", true},
+        {{}, {"/I/S0"}, In::PTY, 1, "/I", true},
+        {{}, {"/D"}, In::PTY, 1, "/D", true},
+        {{}, {"/C 300"}, In::PTY, 1, "/C", true},
+        {{}, {"/G\x82\xa0"}, In::PTY, 1, "/G\x82\xa0", true},
+        // The banner, by the last /B.
+        {{}, {"/H", "/B0"}, In::PTY, 0, "", false},
+        {{}, {"/B0/H"}, In::PTY, 0, "", false},
+        {{}, {"--help", "/B0"}, In::PTY, 0, "", false},
+        {{}, {"/H", "/B0", "/B1"}, In::PTY, 0, "", true},
+        {{}, {"/B0/B", "/H"}, In::PTY, 0, "", true},
+        {{"ZEMU=/B0"}, {"/H"}, In::PTY, 0, "", false},
+        {{"ZEMU=/B0/H"}, {"/B1"}, In::PTY, 0, "", true},
+        {{}, {"/S/B0", "/H"}, In::PTY, 0, "", false},
+        {{}, {"/G4[%s]/B0", "/H"}, In::PTY, 0, "", false},
+        {{}, {"/C300", "/B0"}, In::PTY, 1, "/C300", false},
+        {{"ZEMU=/C300"}, {"page.htm", "/B0"}, In::PTY, 1, "/C300", false},
+        {{}, {"/B0/X1"}, In::FILE, 1, "/X1", false},
     };
     write_file(dir.file("page.htm"), "text\n");
     run_switch_table(cases, [this](const HelpCase& c) {
@@ -90,9 +115,9 @@ TEST_F(SwitchRuns, HelpTextAndItsStatuses) {
         s.out = Out::PIPE;
         RunResult r = run_zemu(s);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err.rfind(BANNER_START, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind(BANNER_START, 0) == 0, c.banner) << r.err;
         EXPECT_EQ(r.out, c.status == 0 ? help_text() : "");
-        EXPECT_EQ(after_banner(r.err), c.status == 0 ? "" : help_text());
+        EXPECT_EQ(after_banner(r.err), c.status == 0 ? "" : "error : bad switch -> " + c.refused + "\n" + help_text());
         EXPECT_FALSE(file_exists(dir.file("page.txt")));
         EXPECT_FALSE(file_exists(dir.file("ZMU_TEMP.$$1")));
     });

@@ -123,6 +123,7 @@ TEST_F(SpecialTags, Rules) {
         {"sign and junk after the digits", "a<HR width=+25x%>b", rule_between(blanks(30) + dashes(19))},
         {"no digits", "a<HR width=%>b", rule_between(blanks(39))},
         {"negative, truncated toward zero", "a<HR width=-1%>b", rule_between(blanks(39))},
+        {"white space of any kind before the digits", "a<HR width=\"\v\f\t50%\">b", rule_between(blanks(20) + dashes(39))},
     });
 }
 
@@ -222,18 +223,14 @@ TEST_F(SpecialTags, LinkTargets) {
     options.link_external_only = 0;
     expect_cases({
         {"/U1", "<A HREF=\"x.htm\">Next</A>", "Next<x.htm>\n"},
-        {"unquoted", "<A HREF=x.htm>Next</A>", "Next<x.htm >\n"},
-        {"small letters, blanks around =", "<a href = \"x.htm\">Next</a>", "Next<x.htm>\n"},
-        {"NAME first", "<A NAME=\"n\" HREF=\"x.htm\">Next</A>", "Next\n"},
-        {"two blanks before HREF", "<A  HREF=\"x.htm\">Next</A>", "Next\n"},
-        {"empty target", "<A HREF=\"\">Next</A>", "Next\n"},
         {"second target replaces a pending one", "<A HREF=\"x\">a<A HREF=\"y\">b</A>c</A>", "ab<y>c\n"},
-        {"cut at 1024 bytes", "<A HREF=\"" + std::string(1030, 'x') + "\">t</A>",
-         "t<" + std::string(1024, 'x') + ">\n"},
+        {"/A without a pending target", "a</A>b", "ab\n"},
     });
     options.link_breaks = 1;
     expect_cases({
         {"/U3", "<A HREF=\"x.htm\">Next</A>after", "Next\n" + L + "<x.htm>\n" + L + "after\n"},
+        {"/U3, href after another attribute", "<a class=\"c\" href=\"x.htm\">Next</a>after",
+         "Next\n" + L + "<x.htm>\n" + L + "after\n"},
     });
     options.link_breaks = 0;
     options.link_external_only = 1;
@@ -247,9 +244,157 @@ TEST_F(SpecialTags, LinkTargets) {
         {"/U5 scheme in mixed case", "<A HREF=\"Http://a/\">t</A><A HREF=\"FTP://b/\">u</A>",
          "t<Http://a/>u<FTP://b/>\n"},
         {"/U5 scheme without its slashes", "<A HREF=\"https:c\">t</A><A HREF=\"httpx://d\">u</A>", "tu\n"},
+        {"/U5 href after class", "<a class=\"ulink\" href=\"http://www.debian.org/\">t</a>",
+         "t<http://www.debian.org/>\n"},
+        {"/U5 tests the target with its references read", "<a href=\"http&#58;//a/\">t</a><a href=\"&#104;ttp://b/\">u</a>",
+         "t<http://a/>u<http://b/>\n"},
+        {"/U5 a relative target clears a pending one", "<a href=\"http://a/\">t<a href=\"x.htm\">u</a>", "tu\n"},
     });
     options.link_paths = 0;
-    expect_cases({{"/U0", "<A HREF=\"http://a/\">t</A>", "t\n"}});
+    expect_cases({
+        {"/U0", "<A HREF=\"http://a/\">t</A>", "t\n"},
+        {"/U0, href not first", "<a id=x href=\"http://a/\">t</a>", "t\n"},
+    });
+}
+
+// Under /U1: which A tags give a target. href counts wherever it stands
+// among the attributes, as a name of its own after a blank or TAB.
+TEST_F(SpecialTags, LinkTargetWhereverHrefStands) {
+    options.link_paths = 1;
+    options.link_external_only = 0;
+    expect_cases({
+        {"after class", "<a class=\"ulink\" href=\"x.htm\">t</a>", "t<x.htm>\n"},
+        {"after NAME, in capitals", "<A NAME=\"n\" HREF=\"x.htm\">t</A>", "t<x.htm>\n"},
+        {"after two unquoted attributes", "<a id=a rel=next href=x.htm>t</a>", "t<x.htm>\n"},
+        {"in mixed case", "<a HrEf=\"x\">t</a>", "t<x>\n"},
+        {"two blanks before it", "<A  HREF=\"x.htm\">t</A>", "t<x.htm>\n"},
+        {"a TAB after A", "<A\tHREF=\"x.htm\">t</A>", "t<x.htm>\n"},
+        {"a TAB after the name a", "<a\thref=x>t</a>", "t<x>\n"},
+        {"a TAB after A, a long tag", "<a\tclass=\"ulink\" href=\"x.htm\">t</a>", "t<x.htm>\n"},
+        {"a TAB before it", "<a id=a\thref=x>t</a>", "t<x>\n"},
+        {"a blank and a line break before it", "<a\n href=\"x\">t</a>", "t<x>\n"},
+        {"a line break in the value's place", "<a href=\n\"x\">t</a>", "t<x>\n"},
+        {"XHTML slash after the name", "<a/href=x>t</a>", "t<x>\n"},
+        {"the first of two", "<a href=\"x\" href=\"y\">t</a>", "t<x>\n"},
+        {"after a value that holds href", "<a title=\"see href=y\" href=\"x\">t</a>", "t<x>\n"},
+        {"a long tag", "<a class=\"ulink\" title=\"" + std::string(300, 't') + "\" href=\"x\">t</a>", "t<x>\n"},
+        // The scanner drops CR and LF: the name then runs into href.
+        {"a line break alone after A", "<A\nHREF=\"x.htm\">t</A>", "t\n"},
+        {"a CR LF alone after A", "<a\r\nhref=x>t</a>", "t\n"},
+        {"a line break alone before it", "<a id=y\nhref=x>t</a>", "t\n"},
+        {"names that hold href", "<a data-href=\"x\">t</a><a hreflang=\"en\">u</a><a xhref=y>v</a>", "tuv\n"},
+        {"href=x inside a double-quoted value", "<a title=\"see href=x\">t</a>", "t\n"},
+        {"href=x inside a single-quoted value", "<a title='see href=x'>t</a>", "t\n"},
+        {"href=x as an unquoted value", "<a title=href=x>t</a>", "t\n"},
+        {"href as a value", "<a rel=href>t</a><a rel=\"a href\">u</a>", "tu\n"},
+        {"href right after a closing quote", "<a title=\"a\"href=\"x\">t</a>", "t\n"},
+        {"a name that begins with =", "<a =href=x>t</a>", "t\n"},
+        {"no attribute", "<a>t</a>", "t\n"},
+        {"not the tag A", "<abbr href=x>t</abbr><address href=y>u</address><ahref=z>v", "tuv\n"},
+    });
+}
+
+// An A tag without href keeps nothing and leaves a pending target to the
+// next /A; an empty value keeps nothing and clears it.
+TEST_F(SpecialTags, LinkTargetPending) {
+    options.link_paths = 1;
+    options.link_external_only = 0;
+    expect_cases({
+        {"an anchor leaves the pending target", "<a href=\"x\">a<a name=\"top\">b</a>c", "ab<x>c\n"},
+        {"an id leaves the pending target", "<a href=\"x\">a<a id=y>b</a>c", "ab<x>c\n"},
+        {"hreflang leaves the pending target", "<a href=\"x\">a<a hreflang=ja>b</a>", "ab<x>\n"},
+        {"an empty value clears it", "<a href=\"x\">a<a href=\"\">b</a>c", "abc\n"},
+        {"an empty single-quoted value clears it", "<a href=\"x\">a<a href=''>b</a>c", "abc\n"},
+        {"href without a value clears it", "<a href=\"x\">a<a href>b</a>c", "abc\n"},
+        {"href= at the end of the tag clears it", "<a href=\"x\">a<a href= >b</a>c", "abc\n"},
+        {"href without a value, then another attribute", "<a href=\"x\">a<a href title=\"y\">b</a>", "ab\n"},
+        {"a target stays pending to the next /A", "<a href=\"x\">a<p>b</a>", "a\n\n" + L + "b<x>\n"},
+    });
+}
+
+// The value as a browser reads it, then its references as the text's.
+TEST_F(SpecialTags, LinkTargetValue) {
+    options.link_paths = 1;
+    options.link_external_only = 0;
+    expect_cases({
+        {"double quotes keep blanks and single quotes", "<a href=\"a b'c\">t</a>", "t<a b'c>\n"},
+        {"single quotes keep double quotes", "<a href='a \"b'>t</a>", "t<a \"b>\n"},
+        {"unquoted up to a blank", "<A HREF=http://x/ target=_top>t</A>", "t<http://x/>\n"},
+        {"unquoted up to a TAB", "<a href=x.htm\tid=y>t</a>", "t<x.htm>\n"},
+        {"unquoted as the last attribute", "<A HREF=x.htm>t</A>", "t<x.htm>\n"},
+        {"unquoted with quotes inside", "<a href=a\"b'c>t</a>", "t<a\"b'c>\n"},
+        {"unquoted after XHTML's slash", "<a href=x.htm/>t</a>", "t<x.htm/>\n"},
+        {"quoted, then XHTML's slash", "<a href=\"x.htm\"/>t</a>", "t<x.htm>\n"},
+        {"blanks around =", "<a href = \"x.htm\">t</a>", "t<x.htm>\n"},
+        {"TABs around =", "<a href\t=\tx.htm>t</a>", "t<x.htm>\n"},
+        {"blank after = before an unquoted value", "<a href= x.htm>t</a>", "t<x.htm>\n"},
+        {"an unclosed quote runs to the end of the tag", "<a href=\"x y>t</a>", "t<x y>\n"},
+        {"an unclosed single quote", "<a href='x>t</a>", "t<x>\n"},
+        {"two-byte characters", "<a href=\"\x88\x9f\x8c\xea.htm\">t</a>", "t<\x88\x9f\x8c\xea.htm>\n"},
+        // References are read as in the text.
+        {"&amp;", "<a href=\"a?b=1&amp;c=2\">t</a>", "t<a?b=1&c=2>\n"},
+        {"&amp; unquoted", "<a href=a?b=1&amp;c=2>t</a>", "t<a?b=1&c=2>\n"},
+        {"decimal and hexadecimal", "<a href=\"a&#47;b&#x2F;c&#X2f;d\">t</a>", "t<a/b/c/d>\n"},
+        {"&lt; and &quot;", "<a href=\"&lt;&quot;\">t</a>", "t<<\">\n"},
+        {"the scanner's own names", "<a href=\"&copy;&#169;&nbsp;&reg;\">t</a>", "t<(C)(C) (R)>\n"},
+        {"a two-byte character", "<a href=\"&alpha;&#x4e00;\">t</a>", "t<\x83\xbf\x88\xea>\n"},
+        {"no character: ?", "<a href=\"&#0;&#;\">t</a>", "t<?" "?>\n"},
+        {"bytes after the number are taken", "<a href=\"&#65abc;d\">t</a>", "t<Ad>\n"},
+        {"no ; at the value's end", "<a href=\"a&amp\">t</a>", "t<a&>\n"},
+        {"a blank ends the name and goes with it", "<a href=\"a&amp b\">t</a>", "t<a&b>\n"},
+        {"& and < end the name and stay", "<a href=\"&amp&amp;&lt<\">t</a>", "t<&&<<>\n"},
+        {"unknown names stay as they stand", "<a href=\"&bogus;&AMP;&#y;&\">t</a>", "t<&bogus;&AMP;&#y;&>\n"},
+        {"a name of 11 bytes stays", "<a href=\"&abcdefghijk;\">t</a>", "t<&abcdefghijk;>\n"},
+        {"ten name bytes leave the ; after them", "<a href=\"&#000000065;\">t</a>", "t<A;>\n"},
+        {"a reference's result is not read again", "<a href=\"&amp;lt;\">t</a>", "t<&lt;>\n"},
+        {"a reference to a blank is a target", "<a href=\"&#32;\">t</a>", "t< >\n"},
+    });
+}
+
+// Every reference gives in a target the bytes it gives in the text.
+TEST_F(SpecialTags, LinkTargetReferencesAsInText) {
+    options.link_paths = 1;
+    options.link_external_only = 0;
+    const char* refs[] = {
+        "&amp;",    "&amp",     "&#38;",     "&#x26;",   "&#X26;",  "&#0038;",  "&#169;",  "&#xA9;",   "&#160;",
+        "&#xA0;",   "&#174;",   "&copy;",    "&reg;",    "&yen;",   "&mdash;",  "&euro;",  "&OElig;",  "&hellip;",
+        "&alpha;",  "&larr;",   "&times;",   "&#x4e00;", "&#12354;", "&#65601;", "&#-1;",   "&#1114111;", "&#x10FFFF;",
+        "&#55296;", "&#0;",     "&#",        "&#x",      "&#-",     "&#y;",     "&#xz;",   "&fnof;",   "&AMP;",
+        "&Amp;",    "&ampx;",   "&#65abc;",  "&thetasym;", "&bogus;", "&&amp;",  "&;",      "&",        "&lt&gt;",
+        "&abcdefghij;", "&abcdefghijk;", "&#000000065;", "&#0000000065;", "&#x;", "&;",
+    };
+    for (const char* ref : refs) {
+        std::string text = render_doc(std::string("[") + ref + "]").marked;
+        std::string link = render_doc(std::string("<a href=\"[") + ref + "]\"></a>").marked;
+        EXPECT_EQ(link, "<" + text.substr(0, text.size() - 1) + ">\n") << ref;
+    }
+}
+
+// At most 1024 bytes, counted after the references are read; a two-byte
+// character that would end past them is left out whole.
+TEST_F(SpecialTags, LinkTargetLimit) {
+    options.link_paths = 1;
+    options.link_external_only = 0;
+    const std::string x1022(1022, 'x'), x1023(1023, 'x'), x1024(1024, 'x');
+    const std::string kanji = "\x88\x9f";
+    expect_cases({
+        {"cut at 1024 bytes", "<A HREF=\"" + std::string(1030, 'x') + "\">t</A>", "t<" + x1024 + ">\n"},
+        {"1024 bytes whole", "<a href=\"" + x1024 + "\">t</a>", "t<" + x1024 + ">\n"},
+        {"counted after &amp;", "<a href=\"" + std::string(1020, 'x') + test::repeat("&amp;", 10) + "\">t</a>",
+         "t<" + std::string(1020, 'x') + "&&&&>\n"},
+        {"a long value that decodes short", "<a href=\"" + test::repeat("&#47;", 1000) + "\">t</a>",
+         "t<" + std::string(1000, '/') + ">\n"},
+        {"a character that ends at 1024 stays", "<a href=\"" + x1022 + kanji + "x\">t</a>",
+         "t<" + x1022 + kanji + ">\n"},
+        {"a character across the limit goes", "<a href=\"" + x1023 + kanji + "\">t</a>", "t<" + x1023 + ">\n"},
+        {"a reference's character across the limit goes", "<a href=\"" + x1023 + "&alpha;\">t</a>",
+         "t<" + x1023 + ">\n"},
+        {"the longest tag, its quote unclosed", "<a href=\"" + std::string(10238 - 8, 'x') + ">t</a>",
+         "t<" + x1024 + ">\n"},
+        {"the longest tag of references", "<a href=" + test::repeat("&amp;", (10238 - 7) / 5) + ">t</a>",
+         "t<" + std::string(1024, '&') + ">\n"},
+        {"single-byte katakana fill it", "<a href=\"" + x1023 + "\xb1\xb2\">t</a>", "t<" + x1023 + "\xb1>\n"},
+    });
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "shared/options.h"
 #include "shared/streams.h"
-#include "codes/pass1.h"
+#include "codes/to_sjis.h"
 #include "driver/job.h"
 #include "render/align.h"
 

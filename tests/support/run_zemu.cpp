@@ -57,6 +57,25 @@ std::string convert(const std::string& bytes, const char* to, const char* from) 
     return out;
 }
 
+// Bytes for the child's standard input. A child may end, or close that
+// input, before the first byte is written (one that converts named files
+// never reads it, and a busy machine may let it finish first): the write
+// then fails with EPIPE instead of ending the test process by SIGPIPE.
+ssize_t write_to_child(int fd, const char* bytes, size_t n) {
+    sigset_t pipe_signal, before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    ssize_t k = write(fd, bytes, n);
+    if (k < 0 && errno == EPIPE) {
+        timespec at_once{0, 0};
+        sigtimedwait(&pipe_signal, nullptr, &at_once);  // the SIGPIPE the write left pending
+        errno = EPIPE;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return k;
+}
+
 // The terminal's settings as the run left them.
 void note_terminal(int master, RunResult& r) {
     struct termios t;
@@ -233,7 +252,7 @@ RunResult run_zemu(const RunSpec& job) {
         drain(idx_out, out_fd, r.out);
         drain(idx_pty, master, tty);
         if (idx_in >= 0 && (fds[idx_in].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t k = write(in_fd, job.input.data() + in_done, job.input.size() - in_done);
+            ssize_t k = write_to_child(in_fd, job.input.data() + in_done, job.input.size() - in_done);
             if (k > 0) in_done += static_cast<size_t>(k);
             if ((k < 0 && errno != EAGAIN && errno != EINTR) || in_done == job.input.size()) {
                 close(in_fd);

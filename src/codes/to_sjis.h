@@ -31,7 +31,19 @@ size_t text_to_sjis_kept(CodeKind code, std::string_view text, char* out, size_t
 // page 932 tables hold, has its bytes the other way round.
 using SjisCode = uint16_t;
 
-// JIS X 0208 row (high byte) and cell (low byte) to Shift_JIS.
-SjisCode jis_to_sjis(uint16_t jis);
+// JIS X 0208 row (high byte) and cell (low byte) to Shift_JIS. Rows pair
+// up into Shift_JIS lead bytes, the odd row taking the lower half of the
+// trail range. Values outside 0x21-0x7E are not refused: they go through
+// the same arithmetic, rounding the row towards minus infinity. Inline, as
+// the JIS and EUC-JP decoders run it for every pair.
+inline SjisCode jis_to_sjis(uint16_t jis) {
+    int j1 = jis >> 8;
+    int j2 = jis & 0xFF;
+    int s1 = ((j1 - 0x21) >> 1) + 0x81;
+    if (s1 > 0x9F) s1 += 0x40;
+    int s2 = j2 + ((j1 & 1) ? 0x1F : 0x7D);
+    if (s2 >= 0x7F) ++s2;
+    return static_cast<SjisCode>((s1 << 8) | s2);
+}
 
 }  // namespace zemu::codes

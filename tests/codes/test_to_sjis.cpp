@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "codes/kept_char.h"
-#include "codes/pass1.h"
+#include "codes/to_sjis.h"
 #include "platform/stream.h"
 #include "shared/options.h"
 #include "support/render_doc.h"
