@@ -1,5 +1,7 @@
 #include "driver/switches.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +92,14 @@ static_assert(IMAGE_FORMAT_SIZE >= codes::KEPT_GROWTH * IMAGE_FORMAT_MAX + 1, "r
 // they all stand, since a /K8 after it decides how.
 std::string_view typed_format;
 
+// Its first bytes, kept for the run: all that can reach image_format under
+// UTF-8 output, where every character counts one byte for at most three
+// typed (a half-width katakana, three bytes in UTF-8, counts one).
+constexpr size_t TYPED_FORMAT_KEPT = 3 * IMAGE_FORMAT_MAX + 3;
+std::array<char, TYPED_FORMAT_KEPT> typed_copy;
+size_t typed_copy_len = 0;
+bool image_format_typed = false;
+
 // The /G4 text into image_format, for the output code as it stands: only
 // the first IMAGE_FORMAT_MAX bytes of the conversion fit, the rest is
 // passed over. Under UTF-8 output the text keeps its characters, and a
@@ -113,6 +123,9 @@ const char* take_image_format(const char* p) {
     const char* end = console_find(p, '/');
     if (!end) end = p + std::strlen(p);
     typed_format = {p, static_cast<size_t>(end - p)};
+    typed_copy_len = std::min(typed_format.size(), TYPED_FORMAT_KEPT);
+    std::memcpy(typed_copy.data(), p, typed_copy_len);
+    image_format_typed = true;
     convert_image_format(typed_format);
     return end;
 }
@@ -285,6 +298,10 @@ SwitchOutcome apply_settings(const Arguments& args, char** envp) {
 }
 
 void load_settings(const Arguments& args, char** envp) { act_on(apply_settings(args, envp)); }
+
+void retake_image_format() {
+    if (image_format_typed && codes::keeps_characters()) convert_image_format({typed_copy.data(), typed_copy_len});
+}
 
 bool banner_wanted(const Arguments& args, char** envp) {
     bool shown = Options{}.show_progress;
