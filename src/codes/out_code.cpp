@@ -161,14 +161,39 @@ uint8_t* put_packed_exact(uint8_t* o, Packed e) {
     return o + count_of(e);
 }
 
-// A kept character's code point in UTF-8, one to four bytes.
-uint8_t* put_utf8(uint8_t* o, uint32_t cp) {
-    if (cp < 0x10000) return put_packed_exact(o, pack_utf8(cp));
-    o[0] = static_cast<uint8_t>(0xF0 | (cp >> 18));
-    o[1] = static_cast<uint8_t>(0x80 | ((cp >> 12) & 0x3F));
-    o[2] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
-    o[3] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-    return o + 4;
+// A kept character's code point (U+00A0 on) in UTF-8, two to four bytes.
+// With exact, nothing is written beyond them; else four bytes are stored
+// at once, as put_packed stores.
+inline uint8_t* put_utf8(uint8_t* o, uint32_t cp, bool exact = true) {
+    uint32_t bytes, n;
+    if (cp < 0x800) {
+        bytes = (0xC0 | (cp >> 6)) | ((0x80 | (cp & 0x3F)) << 8);
+        n = 2;
+    } else if (cp < 0x10000) {
+        bytes = (0xE0 | (cp >> 12)) | ((0x80 | ((cp >> 6) & 0x3F)) << 8) | ((0x80 | (cp & 0x3F)) << 16);
+        n = 3;
+    } else {
+        bytes = (0xF0 | (cp >> 18)) | ((0x80 | ((cp >> 12) & 0x3F)) << 8) | ((0x80 | ((cp >> 6) & 0x3F)) << 16) |
+                ((0x80 | (cp & 0x3F)) << 24);
+        n = 4;
+    }
+    if (!exact && std::endian::native == std::endian::little) std::memcpy(o, &bytes, 4);
+    else
+        for (uint32_t k = 0; k < n; ++k) o[k] = static_cast<uint8_t>(bytes >> (8 * k));
+    return o + n;
+}
+
+// The code point of the kept character whose mark is at p, the four bytes
+// after it at hand, or NOT_KEPT. The digits are tested together: a digit
+// 0xA0-0xDF plus 0x20 has its two top bits set, a byte above carries out
+// and has them clear (whatever it carries into), a byte below lacks one.
+inline uint32_t kept_at(const uint8_t* p) {
+    uint32_t digits;
+    std::memcpy(&digits, p + 1, 4);
+    if (((digits + 0x20202020u) & 0xC0C0C0C0u) != 0xC0C0C0C0u) return NOT_KEPT;
+    uint32_t cp = (static_cast<uint32_t>(p[1] - KEPT_DIGIT) << 18) | (static_cast<uint32_t>(p[2] - KEPT_DIGIT) << 12) |
+                  (static_cast<uint32_t>(p[3] - KEPT_DIGIT) << 6) | static_cast<uint32_t>(p[4] - KEPT_DIGIT);
+    return is_keepable(cp) ? cp : NOT_KEPT;
 }
 
 // How each output code writes the kinds of character: an ASCII byte, a
@@ -439,9 +464,9 @@ size_t convert_with(OutCodeState& st, const Lookup& t, const uint8_t* in, size_t
             o = Code::pair(st, o, e);
             p += 2;
         } else if (Code::keeps && b == KEPT_MARK) {
-            uint32_t cp = read_kept(p, static_cast<size_t>(end - p));
+            uint32_t cp = end - p >= KEPT_LEN ? kept_at(p) : NOT_KEPT;
             if (cp != NOT_KEPT) {
-                o = put_utf8(o, cp);
+                o = put_utf8(o, cp, false);
                 p += KEPT_LEN;
             } else if (end - p < KEPT_LEN) {
                 st.kept_len = 1;

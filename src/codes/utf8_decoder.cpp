@@ -82,6 +82,9 @@ inline bool put_two_three_byte_forms(const uint8_t*& p, uint8_t*& o) {
 // where the processor allows: a round stores sixteen but advances only
 // over the leading ones of that kind) or one character, whose one or two
 // bytes are stored at once and counted by what the table gave.
+//
+// KEEP (UTF-8 output) takes the characters the tables lack in bulk too,
+// the four-byte forms among them, each as a kept character (kept_char.h).
 template <bool KEEP>
 struct Utf8Bulk {
     static constexpr bool present = true;
@@ -90,16 +93,22 @@ struct Utf8Bulk {
         // at most two for two or three), so while p has moved less than
         // `steps` from where it started, at least four input bytes and two
         // bytes of room are left; and sixteen of each below `wide_steps`.
+        // A kept character writes more than it reads, so KEEP measures
+        // what is left at every round instead, and wants room for one.
         const uint8_t* const p0 = p;
         const uint8_t* const o0 = o;
         const ptrdiff_t steps = std::min(p_end - p0 - 3, o_end - o0 - 1);
         [[maybe_unused]] const ptrdiff_t wide_steps = std::min(p_end - p0 - 15, o_end - o0 - 15);
         const ptrdiff_t pair_steps = std::min(p_end - p0 - 7, o_end - o0 - 3);  // eight bytes in, four of room
-        while (p - p0 < steps) {
+        auto left = [&](ptrdiff_t in, ptrdiff_t room, ptrdiff_t below) {
+            if constexpr (KEEP) return p_end - p >= in && o_end - o >= room;
+            else return p - p0 < below;
+        };
+        while (left(4, KEPT_LEN, steps)) {
             uint32_t b1 = p[0];
             if (b1 - 1 < 0x7F) {
 #if ZEMU_SSE2
-                if (p - p0 < wide_steps) {
+                if (left(16, 16, wide_steps)) {
                     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
                     unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(v)) |
@@ -114,7 +123,7 @@ struct Utf8Bulk {
                 ++p;
                 continue;
             }
-            if (p - p0 < pair_steps && put_two_three_byte_forms<KEEP>(p, o)) continue;
+            if (left(8, 4, pair_steps) && put_two_three_byte_forms<KEEP>(p, o)) continue;
             uint32_t b2 = p[1], b3 = p[2];
             uint32_t cp;
             int len;
@@ -124,11 +133,26 @@ struct Utf8Bulk {
             } else if (b1 - 0xC2 <= 0xDF - 0xC2 && (b2 & 0xC0) == 0x80) {
                 cp = ((b1 & 0x1F) << 6) | (b2 & 0x3F);
                 len = 2;
+            } else if (KEEP && b1 - 0xF0 <= 0xF4 - 0xF0 && both_trailing(b2, b3) && (p[3] & 0xC0) == 0x80) {
+                cp = ((b1 & 0x07) << 18) | ((b2 & 0x3F) << 12) | ((b3 & 0x3F) << 6) | (p[3] & 0x3Fu);
+                if (cp < 0x10000 || cp > 0x10FFFF) return;  // an overlong form, or beyond every code point
+                len = 4;
             } else {
                 return;
             }
             SjisValue v = table_value<KEEP>(cp);
-            if (v == 0) return;
+            if (v == 0) {
+                if constexpr (!KEEP) return;
+                if (is_wide_space(cp)) {
+                    v = ' ';
+                } else if (is_keepable(cp)) {
+                    p += len;
+                    put_kept(cp, [&o](uint8_t b) { *o++ = b; });
+                    continue;
+                } else {
+                    return;
+                }
+            }
             p += len;
             o[0] = static_cast<uint8_t>(v);
             o[1] = static_cast<uint8_t>(v >> 8);
