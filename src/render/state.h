@@ -89,7 +89,7 @@ struct RenderState {
     int16_t doc_gate;    // 1 while input text is written (always 1 without /M)
     int16_t table_left;  // 1 inside a table under /A: every line gets the left marker
     int16_t in_pre;      // 1 inside PRE or XMP
-    int16_t trail_flag;  // 1 when the last byte put_byte counted opened a two-byte character
+    int16_t trail_flag;  // 1 when the last byte put_byte counted opened a two-byte character (2: a lead byte did, under UTF-8 output)
     int16_t kept_len;    // under /Q: bytes of a kept character put_byte holds back until it is whole, 0 when none
     std::array<uint8_t, codes::KEPT_LEN> kept_buf;  // those bytes, the mark first
     FilePos space_pos;       // just after the last space put_space wrote; 0 once end_line took it back

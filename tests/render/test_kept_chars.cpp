@@ -201,6 +201,8 @@ TEST_F(KeptChars, ForcedWrapByColumns) {
              o.line_width = 5, o.force_wrap = true, o.image_replace = true, o.image_style = ImageStyle::ALT_TEXT;
          }},
         {"half-width katakana as before", "xxxxxxxxxｱｲ", "xxxxxxxxx\r\nｱｲ\r\n", width(10, true)},
+        {"a two-byte character after one is not cut", "xxxxxxxxｱあ", "xxxxxxxxｱ\r\nあ\r\n", width(10, true)},
+        {"nor after a private-use single byte", "xxxxxxxx\uF8F0あ", "xxxxxxxx\uF8F0\r\nあ\r\n", width(10, true)},
     });
 }
 
