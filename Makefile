@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table link-table clean
+.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table link-table layout-table clean
 
 all: zemu
 
@@ -42,6 +42,11 @@ package: zemu
 # packages, against nkf --guess.
 detect-table: zemu
 	python3 tools/detect_table.py --zemu $(BUILD)/zemu
+
+# How the text of the installed Japanese documentation pages reads under
+# /R0 and /R1, beside w3m -dump: the counts of the faults /R1 avoids.
+layout-table: zemu
+	python3 tools/layout_table.py --zemu $(BUILD)/zemu
 
 # Link targets on the Japanese pages of the installed documentation: A
 # tags with href against the targets of /U1.

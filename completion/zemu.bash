@@ -8,7 +8,7 @@
 # The values a switch letter takes, for the switches that have a short list.
 _zemu_values() {
     case $1 in
-    [SsMmTtLlEeFfQqAaOoNnWwBb]) echo 0 1 ;;
+    [SsMmTtLlEeFfQqAaOoNnRrWwBb]) echo 0 1 ;;
     [Ii]) echo a j s e u 8 p ;;
     [Kk]) echo s e j 8 ;;
     [Gg]) echo 0 1 2 3 4 ;;
@@ -23,7 +23,7 @@ _zemu_switch() {
     local head=${cur%"$last"} value=${last:1:1}
     value=${value,,}
     if [[ -z $last ]]; then
-        for v in S M T L E F U C Q G D A I O H K N W B; do COMPREPLY+=("$head$v"); done
+        for v in S M T L E F U C Q G D A I O H K N R W B; do COMPREPLY+=("$head$v"); done
     elif [[ ${#last} -eq 1 ]]; then
         for v in $(_zemu_values "$last"); do COMPREPLY+=("$cur$v"); done
         # /H is whole as it stands; /C takes a number, typed by hand.

@@ -249,6 +249,7 @@ SwitchOutcome apply_switches(const char* text) {
         case 'u': accepted = set_link_paths(value); break;
         case 'k': accepted = set_output_code(value); break;
         case 'n': options.crlf_line_ends = flag_value(value); break;
+        case 'r': options.readable_layout = flag_value(value); break;
         case 'w': options.write_files = flag_value(value); break;
         case 'b': options.show_progress = flag_value(value); break;
         default: accepted = false; break;  // a typo such as /X40 is no switch

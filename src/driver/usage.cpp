@@ -52,6 +52,8 @@ void print_usage(FILE* to) {
         "/K{s|e|j|8}   \x8fo\x97\xcd\x82\xcc\x95\xb6\x8e\x9a\x83R\x81[\x83h [s:(shiftJIS),e:EUC,j:JIS,8:UTF-8]\n"
         // /N{0|1}       改行コード [0:LF,1:(CR+LF)]
         "/N{0|1}       \x89\xfc\x8ds\x83R\x81[\x83h [0:LF,1:(CR+LF)]\n"
+        // /R{0|1}       読みやすい配置 [0:(しない),1:する]
+        "/R{0|1}       \x93\xc7\x82\xdd\x82\xe2\x82\xb7\x82\xa2\x94z\x92u [0:(\x82\xb5\x82\xc8\x82\xa2),1:\x82\xb7\x82\xe9]\n"
         // /W{0|1}       出力先によらず.txtファイルに書く [0:(しない),1:する]
         "/W{0|1}       \x8fo\x97\xcd\x90\xe6\x82\xc9\x82\xe6\x82\xe7\x82\xb8.txt\x83t\x83@\x83" "C\x83\x8b\x82\xc9\x8f\x91\x82\xad [0:(\x82\xb5\x82\xc8\x82\xa2),1:\x82\xb7\x82\xe9]\n"
         // /B{0|1}       起動・進行の表示 [0:しない,1:(する)]

@@ -56,6 +56,16 @@ inline void put_byte(Stream& s, uint8_t b) {
 
 inline FilePos tell(const Stream& s) { return s.base + s.cur; }
 
+// The bytes before the position that the buffer still holds, p[-n, 0): the
+// last STREAM_KEEP of them at least, once that many have been written or
+// read since the last seek outside the buffer.
+inline const uint8_t* held_before(const Stream& s, uint32_t& n) {
+    n = s.cur;
+    return s.buf.data() + s.cur;
+}
+// Whether those bytes begin at the file's start.
+inline bool holds_file_start(const Stream& s) { return s.base == 0; }
+
 // The bytes that can be read without a refill, for loops that take runs.
 inline const uint8_t* read_run(const Stream& s, uint32_t& n) {
     n = s.len - s.cur;

@@ -220,19 +220,166 @@ void write_aligned_lines() {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Pass 3 under the readable layout (/R1): a line of nothing but blanks is
+// written empty; the text starts with its first line that is not empty;
+// outside preformatted text (the lines whose marker is in capitals) no
+// empty line follows another. An empty line is held back until a line
+// with text shows that it stands between two lines; the blanks that begin
+// a line are held (as a count) until a byte other than a blank shows
+// that the line has text.
+
+struct EmptyLines {
+    bool started = false;     // a line with text has been written
+    bool pending = false;     // an empty line outside preformatted text waits for the next line with text
+    bool last_empty = false;  // the line written last is an empty one (of preformatted text)
+};
+
+void put_spaces(uint32_t n) {
+    while (n > 0) {
+        uint32_t k = n < SPACES.size() ? n : static_cast<uint32_t>(SPACES.size());
+        put_text(reinterpret_cast<const uint8_t*>(SPACES.data()), k);
+        n -= k;
+    }
+}
+
+// Before a line with text.
+void text_line(EmptyLines& e) {
+    if (e.pending) line_end();
+    e.pending = false;
+    e.started = true;
+    e.last_empty = false;
+}
+
+// A line with nothing but blanks; ended tells whether a LF ended it (the
+// last line of the file, without one, is nothing at all when empty).
+void empty_line(EmptyLines& e, bool pre, bool ended) {
+    if (!ended || !e.started) return;
+    if (!pre) {
+        if (!e.pending && !e.last_empty) e.pending = true;
+        return;
+    }
+    if (e.pending) line_end();
+    e.pending = false;
+    line_end();
+    e.last_empty = true;
+}
+
+// The rest of a left-aligned line (or one without marker, or one too long
+// to align): its leading blanks are counted; the first other byte writes
+// them after what the line's text needs first.
+void copy_unless_blank(EmptyLines& e, bool pre) {
+    uint32_t blanks = 0;
+    for (;;) {
+        uint32_t n;
+        const uint8_t* run = platform::read_run(work_file2, n);
+        if (n == 0) {
+            int c = get_byte(work_file2);
+            if (c < 0) {
+                empty_line(e, pre, false);
+                return;
+            }
+            platform::seek(work_file2, platform::tell(work_file2) - 1);
+            continue;
+        }
+        uint32_t k = 0;
+        while (k < n && run[k] == ' ') ++k;
+        blanks += k;
+        platform::skip_run(work_file2, k);
+        if (k == n) continue;
+        if (run[k] == '\n') {
+            platform::skip_run(work_file2, 1);
+            empty_line(e, pre, true);
+            return;
+        }
+        text_line(e);
+        put_spaces(blanks);
+        copy_line();
+        return;
+    }
+}
+
+bool only_blanks(const uint8_t* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i] != ' ') return false;
+    return true;
+}
+
+void align_readable() {
+    const int width = options.line_width;
+    uint8_t head[MARKER_LEN];
+    uint8_t body[LINE_WIDTH_MAX + 1];  // as in write_aligned_lines
+    EmptyLines e;
+    platform::rewind(work_file2);
+    for (;;) {
+        // Most lines begin with the left marker as the writer wrote it.
+        uint32_t avail;
+        const uint8_t* run = platform::read_run(work_file2, avail);
+        if (avail >= MARKER_LEN && std::memcmp(run, LEFT_MARKER, MARKER_LEN) == 0) {
+            platform::skip_run(work_file2, MARKER_LEN);
+            copy_unless_blank(e, false);
+            continue;
+        }
+        int n = read_upto_lf(head, MARKER_LEN);
+        if (n == 0) break;
+        bool center = false, right = false, pre = false;
+        if (n == MARKER_LEN) {
+            pre = std::memcmp(head, PRE_LEFT_MARKER, MARKER_LEN) == 0 || std::memcmp(head, PRE_CENTER_MARKER, MARKER_LEN) == 0 ||
+                  std::memcmp(head, PRE_RIGHT_MARKER, MARKER_LEN) == 0;
+            if (same_marker(head, LEFT_MARKER)) {
+                copy_unless_blank(e, pre);
+                continue;
+            }
+            center = same_marker(head, CENTER_MARKER);
+            right = same_marker(head, RIGHT_MARKER);
+        }
+        if (!center && !right) {
+            platform::seek(work_file2, platform::tell(work_file2) - n);
+            copy_unless_blank(e, false);
+            continue;
+        }
+        int r = read_upto_lf(body, width + 1);
+        if (r == 0) break;
+        if (r == width + 1) {
+            platform::seek(work_file2, platform::tell(work_file2) - r);
+            copy_unless_blank(e, pre);
+            continue;
+        }
+        bool ended = body[r - 1] == '\n';
+        int text = ended ? r - 1 : r;
+        if (only_blanks(body, text)) {
+            empty_line(e, pre, ended);
+            continue;
+        }
+        text_line(e);
+        int pad = center ? (width - r) / 2 + 1 : width - r + 1;
+        put_spaces(static_cast<uint32_t>(pad));
+        put_text(body, static_cast<uint32_t>(text));
+        if (ended) line_end();
+    }
+    if (e.pending) line_end();
+    if (!e.started && options.final_newline) line_end();
+}
+
+// The layout chosen by /R.
+void align_all() {
+    if (options.readable_layout) align_readable();
+    else write_aligned_lines();
+}
+
 }  // namespace
 
 void align_lines() {
     if (options.output_code == CODE_SJIS) {
         laid_out = &output_stream;
-        write_aligned_lines();
+        align_all();
         return;
     }
     out_state = codes::OutCodeState{};
     out_state.code = options.output_code;
     platform::attach_handed_on(coded_text, output_stream.name);
     laid_out = &coded_text;
-    write_aligned_lines();
+    align_all();
     platform::close(coded_text);
     codes::out_code_write_end(out_state, output_stream);
 }

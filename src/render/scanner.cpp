@@ -7,6 +7,7 @@
 #include "shared/options.h"
 #include "render/byte_scan.h"
 #include "render/entities.h"
+#include "render/layout_writer.h"
 #include "render/tags.h"
 #include "render/writer.h"
 #include "shared/simd.h"
@@ -421,7 +422,11 @@ constexpr uint32_t TEXT_ROOM = 64;
 // the round through render_html's switch: until a tag opens preformatted
 // text or closes the document's gate, a 0x1A, or the end of the input
 // buffer. A run is copied straight from one buffer into the other.
-void scan_text() {
+//
+// Under /R1 a run of text that follows a run of blanks holding a line end
+// may join a Japanese line to the one before.
+template <bool READABLE>
+void scan_text_in() {
     for (;;) {
         uint32_t n, room;
         const uint8_t* run = platform::read_run(work_file1, n);
@@ -430,7 +435,11 @@ void scan_text() {
         switch (TEXT_BYTES[c]) {
         case TextByte::BLANK:
             platform::skip_run(work_file1, 1);
-            put_space();
+            if (!READABLE) {
+                put_space();
+                continue;
+            }
+            put_readable_blank(c == '\n' || c == '\r');
             continue;
         case TextByte::TAG:
             platform::skip_run(work_file1, 1);
@@ -446,12 +455,18 @@ void scan_text() {
         case TextByte::PLAIN:
             break;
         }
+        if (READABLE && rs.join_pos != NO_POS) join_before(c);
         uint8_t* out = platform::write_run(work_file2, TEXT_ROOM, room);
         out[0] = c;
         uint32_t k = 1 + copy_text_bytes(run + 1, n - 1, out + 1, room - 1);
         platform::commit_run(work_file2, k);
         platform::skip_run(work_file1, k);
     }
+}
+
+void scan_text() {
+    if (options.readable_layout) scan_text_in<true>();
+    else scan_text_in<false>();
 }
 
 }  // namespace
@@ -471,7 +486,7 @@ void render_html() {
             break;
         case ' ':
             if (!rs.doc_gate) break;
-            put_space();
+            put_text_blank(' ');
             if (text_in_runs()) scan_text();
             else if (rs.in_pre == 1) copy_pre_blanks();
             break;
@@ -481,13 +496,13 @@ void render_html() {
                 put_byte('\t');
                 break;
             }
-            put_space();
+            put_text_blank('\t');
             if (text_in_runs()) scan_text();
             break;
         case '\n':
             if (!rs.doc_gate) break;
             if (!rs.in_pre) {
-                put_space();
+                put_text_blank('\n');
                 if (text_in_runs()) scan_text();
             } else if (platform::tell(work_file1) != rs.cr_pos + 1) {
                 line_break();
@@ -496,7 +511,7 @@ void render_html() {
         case '\r':
             if (!rs.doc_gate) break;
             if (!rs.in_pre) {
-                put_space();
+                put_text_blank('\r');
                 if (text_in_runs()) scan_text();
             } else {
                 rs.cr_pos = platform::tell(work_file1);
@@ -513,6 +528,7 @@ void render_html() {
                 copy_wrapped_run();
                 break;
             }
+            if (options.readable_layout && !rs.in_pre) join_before(static_cast<uint8_t>(c));
             write_raw(static_cast<uint8_t>(c));
             if (rs.in_pre) copy_plain_run();
             else scan_text();

@@ -28,6 +28,25 @@ void reset_render_state() {
     rs.tag_buf[0] = '\0';
     rs.href_buf[0] = '\0';
     rs.scratch_buf[0] = '\0';
+    rs.layout_depth = 0;
+    rs.dl_overflow = 0;
+    rs.line_indent = 0;
+    rs.indent_width = 0;
+    rs.line_begin_pos = NO_POS;
+    rs.text_hold_pos = NO_POS;
+    rs.bullet_blank_pos = NO_POS;
+    rs.blanks_start_pos = NO_POS;
+    rs.blanks_end_pos = NO_POS;
+    rs.space_before_blanks = NO_POS;
+    rs.join_pos = NO_POS;
+    rs.wrap_lead_pos = NO_POS;
+    rs.lead_pos = NO_POS;
+    rs.lead_byte = 0;
+    rs.last_char = 0;
+    rs.last_char_pos = NO_POS;
+    rs.last_char_end = NO_POS;
+    rs.prev_char = 0;
+    rs.prev_char_pos = NO_POS;
 }
 
 }  // namespace zemu::render

@@ -33,6 +33,12 @@ constexpr char LEFT_MARKER[] = "<[left__]>";
 constexpr char CENTER_MARKER[] = "<[center]>";
 constexpr char RIGHT_MARKER[] = "<[right_]>";
 
+// Under /R1 the lines of preformatted text carry their marker in capitals,
+// so that pass 3 leaves their empty lines as they stand.
+constexpr char PRE_LEFT_MARKER[] = "<[LEFT__]>";
+constexpr char PRE_CENTER_MARKER[] = "<[CENTER]>";
+constexpr char PRE_RIGHT_MARKER[] = "<[RIGHT_]>";
+
 // Alignment codes of align_stack.
 constexpr char ALIGN_LEFT = '1';
 constexpr char ALIGN_CENTER = '2';
@@ -52,6 +58,24 @@ constexpr char LIST_NUMBERS = 'O';  // OL: items get "1." and on
 struct ListEntry {
     char kind;            // LIST_BULLETS or LIST_NUMBERS; 0 in the cleared entry 0
     int32_t item_number;  // what the next item of this list shows
+};
+
+// The readable layout (/R1) keeps one stack of the lists and definition
+// lists open, in the order they opened, for the indentation of the lines
+// begun inside them. A list's ListEntry stays in list_stack as without /R1.
+constexpr int MAX_LAYOUT = 255;  // lists and definition lists open at once under /R1
+
+// Kinds of a LayoutEntry.
+constexpr char LAYOUT_LIST = 'L';      // UL, MENU, DIR or OL
+constexpr char LAYOUT_DL = 'D';        // DL
+constexpr char LAYOUT_LOOSE_DL = 'd';  // a DT or DD outside a DL, which acts as one until what holds it closes
+
+struct LayoutEntry {
+    char kind;         // LAYOUT_LIST, LAYOUT_DL or LAYOUT_LOOSE_DL
+    int16_t nested;    // 1 when it opened (and closes) with a line break but no empty line
+    int16_t indent;    // lists: the column of its LI lines; definition lists: the column of their DT lines
+    int16_t text_col;  // the column of the lines begun inside it now: an item's text, a DD's or indent
+    int16_t inside;    // lists: 1 once an item has begun; definition lists: 1 inside a DD
 };
 
 // The state of pass 2, shared by the scanner, the writer, the tag handler
@@ -105,6 +129,27 @@ struct RenderState {
     std::array<char, ATTR_BUF_SIZE> attr_buf;  // the attribute value read last
     std::array<char, ATTR_BUF_SIZE> href_buf;  // the pending link target; empty when none
     std::array<char, ITEM_NUMBER_MAX + 1> scratch_buf;  // the item number being written, with its zero
+    // The readable layout (/R1); untouched without it.
+    int16_t layout_depth;  // entries of layout in use, 0 to MAX_LAYOUT
+    std::array<LayoutEntry, MAX_LAYOUT + 1> layout;  // innermost at layout_depth - 1
+    int16_t dl_overflow;   // definition lists opened while layout was full, not yet closed
+    int16_t line_indent;   // columns of indentation of the line begun last
+    int16_t indent_width;  // columns of indentation of the line indent_end_pos belongs to
+    FilePos line_begin_pos;    // where the line begun last starts, before its marker
+    FilePos text_hold_pos;     // where the text of the line begun by LI, DT or DD begins; a block tag that finds nothing written since begins no line
+    FilePos bullet_blank_pos;  // just after the blank that ends the current line's bullet or number
+    FilePos blanks_start_pos;  // where the run of blanks of the source written last began
+    FilePos blanks_end_pos;    // just after that run (also when it wrote nothing)
+    FilePos space_before_blanks;  // space_pos as it was when that run began
+    FilePos join_pos;          // blanks_end_pos when that run held a line end of the source, else NO_POS
+    FilePos wrap_lead_pos;     // under /Q: where a first byte stands past the width, its break not yet placed
+    FilePos lead_pos;          // under /Q: where the first byte of the character being written stands
+    uint8_t lead_byte;         // under /Q: that first byte
+    uint16_t last_char;        // under /Q: the character put_byte completed last (first byte high)
+    FilePos last_char_pos;     // where it begins; NO_POS when none on the current line
+    FilePos last_char_end;     // just after it
+    uint16_t prev_char;        // the character before it, when the two touch
+    FilePos prev_char_pos;     // where that one begins; NO_POS when none
 };
 
 extern RenderState rs;

@@ -6,6 +6,8 @@
 
 #include "platform/stream.h"
 #include "render/attrs.h"
+#include "render/layout_tags.h"
+#include "render/layout_writer.h"
 #include "render/state.h"
 #include "render/writer.h"
 #include "shared/options.h"
@@ -20,10 +22,7 @@ namespace {
 
 bool line_has_content() { return out_pos() != rs.line_start_pos; }
 
-void raw_write_counted(std::string_view s) {
-    platform::put_bytes(work_file2, s.data(), static_cast<uint32_t>(s.size()));
-    rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(s.size()));
-}
+}  // namespace
 
 // One empty line between blocks; nothing when work file 2 has not grown
 // since the last block break, so tags in a row do not pile up empty lines.
@@ -32,8 +31,6 @@ void block_gap() {
     if (line_has_content()) end_line();
     end_line();
 }
-
-}  // namespace
 
 void paragraph_break() {
     block_gap();
@@ -45,12 +42,20 @@ void paragraph_break() {
 // Preformatted blocks and lists
 
 void open_pre() {
+    if (options.readable_layout) {
+        open_readable_pre();
+        return;
+    }
     block_gap();
     rs.block_sep_pos = out_pos();
     rs.in_pre = 1;
 }
 
 void close_pre() {
+    if (options.readable_layout) {
+        close_readable_pre();
+        return;
+    }
     rs.in_pre = 0;
     block_gap();
     rs.block_sep_pos = out_pos();
@@ -59,6 +64,10 @@ void close_pre() {
 // An outermost list is set off by an empty line before and after it;
 // nested ones are not.
 void open_list(char kind) {
+    if (options.readable_layout) {
+        open_readable_list(kind);
+        return;
+    }
     if (rs.list_depth >= MAX_LISTS) return;
     if (rs.list_depth == 0) block_gap();
     rs.list_stack[rs.list_depth] = ListEntry{kind, 1};
@@ -68,6 +77,10 @@ void open_list(char kind) {
 }
 
 void close_list() {
+    if (options.readable_layout) {
+        close_readable_list();
+        return;
+    }
     if (rs.list_depth <= 0) return;
     if (rs.list_depth == 1) block_gap();
     rs.list_depth = static_cast<int16_t>(rs.list_depth - 1);
@@ -106,26 +119,42 @@ static_assert(longest_item_number_fits(), "scratch_buf does not fit the longest 
 
 }  // namespace
 
-// The bullet or number goes out raw, so it is never wrapped; its width is
-// counted by hand.
-void list_item() {
-    begin_line(0);
+// The bullet or number of an item goes out raw, so it is never wrapped;
+// its width is counted by hand.
+ItemMark write_item_mark() {
     if (rs.list_depth <= 0) {
         raw_write_counted("* ");
-        return;
+        return ItemMark::BULLET;
     }
     ListEntry& e = rs.list_stack[rs.list_depth - 1];
     if (e.kind == LIST_BULLETS) {
         raw_write_counted("* ");
-    } else if (e.kind == LIST_NUMBERS) {
+        return ItemMark::BULLET;
+    }
+    if (e.kind == LIST_NUMBERS) {
         size_t n = format_item_number(rs.scratch_buf.data(), e.item_number);
         raw_write_counted(std::string_view(rs.scratch_buf.data(), n));
         // The count wraps like the 32-bit value it is.
         e.item_number = static_cast<int32_t>(static_cast<uint32_t>(e.item_number) + 1u);
+        return ItemMark::NUMBER;
     }
+    return ItemMark::NONE;
+}
+
+void list_item() {
+    if (options.readable_layout) {
+        readable_list_item();
+        return;
+    }
+    begin_line(0);
+    write_item_mark();
 }
 
 void definition() {
+    if (options.readable_layout) {
+        readable_definition();
+        return;
+    }
     begin_line(0);
     raw_write_counted("  ");
 }
@@ -172,17 +201,20 @@ char align_code(const char* tag, char if_absent) {
 void open_div(const char* tag) {
     char code = align_code(tag, ALIGN_LEFT);
     if (code != NO_ALIGN) push_align(BLOCK_DIV, code);
+    if (line_awaits_text()) return;
     begin_line(0);
 }
 
 void close_div() {
     pop_align(BLOCK_DIV);
+    if (line_awaits_text()) return;
     begin_line(0);
 }
 
 void open_center() {
     if (rs.align_depth >= MAX_ALIGN) return;
     push_align(BLOCK_CENTER, ALIGN_CENTER);
+    if (line_awaits_text()) return;
     begin_line(0);
 }
 
@@ -190,8 +222,16 @@ void open_center() {
 // until some tag begins one.
 void close_center() {
     if (rs.align_depth <= 0) return;
+    if (line_awaits_text()) {
+        pop_align(BLOCK_CENTER);
+        return;
+    }
     if (line_has_content()) end_line();
     pop_align(BLOCK_CENTER);
+    // Inside an item (or a DD) under /R1 the text after it starts at the
+    // item's text column, on a line that is left-aligned as one without
+    // marker is.
+    if (options.readable_layout && inside_item()) begin_readable_line(text_column(), true);
 }
 
 // A paragraph ends the alignment of the one before, closed or not.
@@ -199,17 +239,26 @@ void paragraph(const char* tag) {
     pop_align(BLOCK_PARAGRAPH);
     char code = align_code(tag, NO_ALIGN);
     if (code != NO_ALIGN) push_align(BLOCK_PARAGRAPH, code);
+    if (line_awaits_text()) return;
     paragraph_break();
 }
 
 void open_heading(const char* tag) {
     char code = align_code(tag, NO_ALIGN);
     if (code != NO_ALIGN) push_align(BLOCK_HEADING, code);
+    if (line_awaits_text()) return;
     paragraph_break();
 }
 
 void close_heading() {
     pop_align(BLOCK_HEADING);
+    if (line_awaits_text()) return;
+    paragraph_break();
+}
+
+// BLOCKQUOTE and its closing tag, and DL and /DL where they act alike.
+void block_break() {
+    if (line_awaits_text()) return;
     paragraph_break();
 }
 

@@ -29,11 +29,14 @@ enum class TagAction : uint8_t {
     OPEN_NUMBERS,
     LIST_ITEM,
     NEW_LINE,
+    TERM,
     DEFINITION,
     LINE_BREAK,
     OPEN_DIV,
     CLOSE_DIV,
     PARAGRAPH_BREAK,
+    OPEN_DL,
+    CLOSE_DL,
     PARAGRAPH,
     OPEN_CENTER,
     CLOSE_CENTER,
@@ -80,7 +83,7 @@ constexpr TagPattern TAG_PATTERNS[] = {
     {"OL ", 3, TagAction::OPEN_NUMBERS},
     {"/OL ", 4, TagAction::CLOSE_LIST},
     {"LI ", 3, TagAction::LIST_ITEM},
-    {"DT ", 3, TagAction::NEW_LINE},
+    {"DT ", 3, TagAction::TERM},
     {"CAPTION ", 8, TagAction::NEW_LINE},
     {"/CAPTION ", 9, TagAction::NEW_LINE},
     {"DD ", 3, TagAction::DEFINITION},
@@ -116,8 +119,8 @@ constexpr TagPattern TAG_PATTERNS[] = {
     {"/SUMMARY ", 9, TagAction::CLOSE_DIV},
     {"BLOCKQUOTE ", 11, TagAction::PARAGRAPH_BREAK},
     {"/BLOCKQUOTE ", 12, TagAction::PARAGRAPH_BREAK},
-    {"DL ", 3, TagAction::PARAGRAPH_BREAK},
-    {"/DL ", 4, TagAction::PARAGRAPH_BREAK},
+    {"DL ", 3, TagAction::OPEN_DL},
+    {"/DL ", 4, TagAction::CLOSE_DL},
     {"P ", 2, TagAction::PARAGRAPH},
     {"/P ", 3, TagAction::PARAGRAPH},
     {"CENTER ", 7, TagAction::OPEN_CENTER},
@@ -321,11 +324,14 @@ void run_action(TagAction action, char* tag) {
     case TagAction::OPEN_NUMBERS: open_list(LIST_NUMBERS); break;
     case TagAction::LIST_ITEM: list_item(); break;
     case TagAction::NEW_LINE: begin_line(0); break;
+    case TagAction::TERM: definition_term(); break;
     case TagAction::DEFINITION: definition(); break;
     case TagAction::LINE_BREAK: line_break(); break;
     case TagAction::OPEN_DIV: open_div(tag); break;
     case TagAction::CLOSE_DIV: close_div(); break;
-    case TagAction::PARAGRAPH_BREAK: paragraph_break(); break;
+    case TagAction::PARAGRAPH_BREAK: block_break(); break;
+    case TagAction::OPEN_DL: open_dl(); break;
+    case TagAction::CLOSE_DL: close_dl(); break;
     case TagAction::PARAGRAPH: paragraph(tag); break;
     case TagAction::OPEN_CENTER: open_center(); break;
     case TagAction::CLOSE_CENTER: close_center(); break;

@@ -4,6 +4,7 @@
 
 #include "codes/char_widths.h"
 #include "codes/kept_char.h"
+#include "render/layout_writer.h"
 #include "shared/options.h"
 #include "shared/sjis.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 void seek_back(FilePos n) { platform::seek(work_file2, out_pos() - n); }
 
-// Sixteen blanks, the piece the indentation is written in.
-constexpr char BLANKS[] = "                ";
-constexpr uint32_t BLANKS_LEN = sizeof BLANKS - 1;
-static_assert(BLANKS_LEN == 16);
 
 }  // namespace
 
@@ -24,6 +21,10 @@ static_assert(BLANKS_LEN == 16);
 // preformatted text) and an indentation that no text followed are taken
 // back first; the marker of such a line stays, so it becomes an empty line.
 void end_line() {
+    if (options.readable_layout) {
+        end_readable_line();
+        return;
+    }
     if (options.trim_lines && !rs.in_pre && out_pos() == rs.space_pos) {
         seek_back(1);
         rs.space_pos = 0;
@@ -49,6 +50,10 @@ void put_pre_spaces(uint32_t count) {
 // with the alignment and indentation of the last. depth_change tells how
 // list_depth moved since that line was begun, to find its indentation.
 void begin_line(int16_t depth_change) {
+    if (options.readable_layout) {
+        begin_readable_line(text_column(), false);
+        return;
+    }
     if (out_pos() != rs.line_start_pos) end_line();
     if (out_pos() == rs.marker_end_pos) {
         seek_back(MARKER_LEN);
@@ -58,22 +63,8 @@ void begin_line(int16_t depth_change) {
             rs.column = static_cast<int16_t>(rs.column - 2 * levels);
         }
     }
-    const char* marker = LEFT_MARKER;
-    if (rs.align_depth > 0 && rs.table_left == 0) {
-        char code = rs.align_stack[rs.align_depth - 1];
-        if (code == ALIGN_CENTER) marker = CENTER_MARKER;
-        else if (code == ALIGN_RIGHT) marker = RIGHT_MARKER;
-    }
-    // The marker and two blanks for each open list go into the buffer at
-    // once. The blanks are stored sixteen at a time and only the
-    // indentation's own are counted: what lies past the write position is
-    // written over later or cut off at the end of the pass.
     uint32_t indent = 2u * static_cast<uint32_t>(rs.list_depth);
-    uint32_t room;
-    uint8_t* out = platform::write_run(work_file2, MARKER_LEN + indent + BLANKS_LEN, room);
-    std::memcpy(out, marker, MARKER_LEN);
-    for (uint32_t i = 0; i < indent; i += BLANKS_LEN) std::memcpy(out + MARKER_LEN + i, BLANKS, BLANKS_LEN);
-    platform::commit_run(work_file2, MARKER_LEN + indent);
+    write_marker(line_marker(line_alignment(false), false), indent);
     rs.marker_end_pos = rs.line_start_pos = out_pos();
     if (indent > 0) {
         rs.column = static_cast<int16_t>(rs.column + static_cast<int16_t>(indent));
@@ -208,6 +199,10 @@ void put_byte_kept_wrapped(uint8_t b) {
 }  // namespace
 
 void put_byte_wrapped(uint8_t b) {
+    if (options.readable_layout) {
+        put_readable_byte(b);
+        return;
+    }
     if (codes::keeps_characters()) put_byte_kept_wrapped(b);
     else put_counted_byte_as<false>(b);
 }
@@ -217,6 +212,10 @@ void release_kept() {
 }
 
 void put_wrapped_run(const uint8_t* p, uint32_t n) {
+    if (options.readable_layout) {
+        for (uint32_t i = 0; i < n; ++i) put_readable_byte(p[i]);
+        return;
+    }
     uint32_t i = 0;
     if (codes::keeps_characters()) {
         while (i < n) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "shared/options.h"
 #include "shared/streams.h"
@@ -33,6 +34,39 @@ inline void put_space() {
 void put_pre_spaces(uint32_t count);
 
 void begin_line(int16_t depth_change);
+// Sixteen blanks, the piece the indentation is written in.
+constexpr char BLANKS[] = "                ";
+constexpr uint32_t BLANKS_LEN = sizeof BLANKS - 1;
+static_assert(BLANKS_LEN == 16);
+
+// What begin_line writes before the text. Inline: every line begins so.
+// The alignment code of a line begun now: the innermost alignment
+// block's, or left (always with left_only, or in a table under /A).
+inline char line_alignment(bool left_only) {
+    if (!left_only && rs.align_depth > 0 && rs.table_left == 0) return rs.align_stack[rs.align_depth - 1];
+    return ALIGN_LEFT;
+}
+
+// The marker of that alignment; the capitals mark a line of preformatted
+// text under /R1.
+inline const char* line_marker(char code, bool capitals) {
+    if (code == ALIGN_CENTER) return capitals ? PRE_CENTER_MARKER : CENTER_MARKER;
+    if (code == ALIGN_RIGHT) return capitals ? PRE_RIGHT_MARKER : RIGHT_MARKER;
+    return capitals ? PRE_LEFT_MARKER : LEFT_MARKER;
+}
+
+// The marker and indent blanks go into the buffer at once. The blanks are
+// stored sixteen at a time and only the indentation's own are counted:
+// what lies past the write position is written over later or cut off at
+// the end of the pass.
+inline void write_marker(const char* marker, uint32_t indent) {
+    uint32_t room;
+    uint8_t* out = platform::write_run(work_file2, MARKER_LEN + indent + BLANKS_LEN, room);
+    std::memcpy(out, marker, MARKER_LEN);
+    for (uint32_t i = 0; i < indent; i += BLANKS_LEN) std::memcpy(out + MARKER_LEN + i, BLANKS, BLANKS_LEN);
+    platform::commit_run(work_file2, MARKER_LEN + indent);
+}
+
 void put_byte_wrapped(uint8_t b);
 // put_byte on each of p[0, n) under the forced wrap.
 void put_wrapped_run(const uint8_t* p, uint32_t n);
@@ -41,10 +75,10 @@ void put_wrapped_run(const uint8_t* p, uint32_t n);
 // go out as they are.
 void release_kept();
 
-// A byte of text. Inline: without the forced wrap it goes straight to
-// work file 2.
+// A byte of text. Inline: without the forced wrap (and the readable
+// layout) it goes straight to work file 2.
 inline void put_byte(uint8_t b) {
-    if (!options.force_wrap) {
+    if (!options.force_wrap && !options.readable_layout) {
         write_raw(b);
         return;
     }

@@ -55,6 +55,7 @@ struct Options {
     CodeKind output_code = CODE_SJIS;  // /K: the code of the text written, CODE_SJIS, CODE_EUC, CODE_JIS or CODE_UTF8
     bool output_code_named = false;  // a /K switch gave output_code (a terminal otherwise gets its own code)
     bool crlf_line_ends = true;      // /N: the line ends of the text are CR LF (false: LF alone)
+    bool readable_layout = false;    // /R: items on their bullet's line, nested definition lists, word wrap, Japanese line breaks
     bool write_files = false;        // /W: file mode writes the .txt files whatever standard output is, and one file's failure ends only its job
     bool show_progress = true;       // /B: the banner, the status lines, the "converted" lines and the closing line are written
     std::array<char, WORK_DIR_MAX + 1> work_dir{".\\"};  // TEMP, TMP

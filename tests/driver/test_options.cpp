@@ -26,7 +26,7 @@ std::string describe(const Options& o) {
       << o.image_replace << "/" << static_cast<int>(o.image_style) << "/[" << o.image_format.data() << "] D"
       << static_cast<int>(o.table_delimiter) << " A" << o.left_align_tables << " I" << o.convert_input << "/"
       << o.input_code << " O" << o.confirm_overwrite << " K" << o.output_code << (o.output_code_named ? " named" : "")
-      << " N" << o.crlf_line_ends << " W" << o.write_files << " B" << o.show_progress
+      << " N" << o.crlf_line_ends << " R" << o.readable_layout << " W" << o.write_files << " B" << o.show_progress
       << " dir[" << o.work_dir.data() << "]" << (o.work_dir_named ? " named" : "");
     return s.str();
 }
@@ -175,6 +175,10 @@ const std::vector<SettingsCase> SETTINGS_CASES = {
     {"only 0 turns /W and /B off", {"ZEMU=/B0"}, {"/Wx/Bx"}, [](Options& o) { o.write_files = true; }},
     {"/N0 writes LF alone", {}, {"/N0"}, [](Options& o) { o.crlf_line_ends = 0; }},
     {"only 0 turns CR off", {"ZEMU=/N0"}, {"/Nx"}, [](Options&) {}},
+    {"/R1 in ZEMU", {"ZEMU=/R1"}, {}, [](Options& o) { o.readable_layout = true; }},
+    {"/r turns the readable layout on", {}, {"/S0/r"}, [](Options& o) { o.strip_spaces = false; o.readable_layout = true; }},
+    {"/R0 after ZEMU=/R1", {"ZEMU=/R1"}, {"/R0"}, [](Options&) {}},
+    {"only 0 turns the readable layout off", {"ZEMU=/R0"}, {"/Rx"}, [](Options& o) { o.readable_layout = true; }},
     {"ZEMU /G4 text ends at its next switch", {"ZEMU=/G4<%s>/A1"}, {"/G2"},
      [](Options& o) { o.image_replace = 1; o.image_style = ImageStyle::JAPANESE; o.image_format = {"<%s>"}; o.left_align_tables = 1; }},
 };

@@ -56,9 +56,9 @@ TEST(Completion, SwitchesValuesAndFileNames) {
 
     const Case cases[] = {
         // Every switch letter, after a bare "/" and after a whole switch.
-        {"zemu", "/", "/A\n/B\n/C\n/D\n/E\n/F\n/G\n/H\n/I\n/K\n/L\n/M\n/N\n/O\n/Q\n/S\n/T\n/U\n/W\n"},
+        {"zemu", "/", "/A\n/B\n/C\n/D\n/E\n/F\n/G\n/H\n/I\n/K\n/L\n/M\n/N\n/O\n/Q\n/R\n/S\n/T\n/U\n/W\n"},
         {"zemu", "/S0/", "/S0/A\n/S0/B\n/S0/C\n/S0/D\n/S0/E\n/S0/F\n/S0/G\n/S0/H\n/S0/I\n/S0/K\n/S0/L\n"
-                         "/S0/M\n/S0/N\n/S0/O\n/S0/Q\n/S0/S\n/S0/T\n/S0/U\n/S0/W\n"},
+                         "/S0/M\n/S0/N\n/S0/O\n/S0/Q\n/S0/R\n/S0/S\n/S0/T\n/S0/U\n/S0/W\n"},
         // The values of a letter, in the case it was typed.
         {"zemu", "/I", "/I8\n/Ia\n/Ie\n/Ij\n/Ip\n/Is\n/Iu\n"},
         {"zemu", "/S0/i", "/S0/i8\n/S0/ia\n/S0/ie\n/S0/ij\n/S0/ip\n/S0/is\n/S0/iu\n"},
@@ -68,6 +68,7 @@ TEST(Completion, SwitchesValuesAndFileNames) {
         {"zemu", "/K", "/K8\n/Ke\n/Kj\n/Ks\n"},
         {"zemu", "/N", "/N0\n/N1\n"},
         {"zemu", "/q", "/q0\n/q1\n"},
+        {"zemu", "/r", "/r0\n/r1\n"},
         {"zemu", "/W", "/W0\n/W1\n"},
         {"zemu", "/W1/b", "/W1/b0\n/W1/b1\n"},
         // A whole switch stands as it is; a width is typed by hand.

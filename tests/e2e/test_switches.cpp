@@ -166,6 +166,10 @@ TEST_F(SwitchRuns, SwitchesReachThePasses) {
         {{}, {"/M"}, "alpha", "\r\n"},
         {{}, {"/Q", "/C5"}, "abcdefghijkl", "abcde\r\nfghij\r\nkl\r\n"},
         {{}, {"/Q/C5/Q0"}, "abcdefghijkl", "abcdefghijkl\r\n"},
+        {{}, {}, "<ol><li>one</ol>", "\r\n\r\n  1.one\r\n\r\n"},
+        {{"ZEMU=/R1"}, {}, "<ol><li>one</ol>", "  1. one\r\n\r\n"},
+        {{"ZEMU=/R1"}, {"/R0"}, "<ol><li>one</ol>", "\r\n\r\n  1.one\r\n\r\n"},
+        {{}, {"/R"}, "<P>x", "x\r\n"},
     };
     run_switch_table(cases, [this](const FilterCase& c) {
         RunSpec s = with_switches(job(), c);

@@ -1,0 +1,320 @@
+// The writer's side of the readable layout (/R1): lines indented by the
+// text column of the list or definition list they stand in, the text of
+// an item held on its bullet's line, Japanese lines joined over the line
+// ends of the source, and under /Q a wrap that keeps words whole and keeps
+// the characters that may not begin or end a line off those places.
+
+#include "render/layout_writer.h"
+
+#include "platform/stream.h"
+#include "render/state.h"
+#include "render/writer.h"
+#include "shared/options.h"
+#include "shared/sjis.h"
+#include "shared/streams.h"
+
+namespace zemu::render {
+
+namespace {
+
+// The most bytes a wrap carries to the next line: a word is at most a
+// line's width.
+constexpr FilePos WORD_MAX = 256;
+
+void seek_to(FilePos pos) { platform::seek(work_file2, pos); }
+void seek_back(FilePos n) { seek_to(out_pos() - n); }
+
+// The byte at pos, which lies n bytes or fewer before the write position;
+// -1 when the buffer no longer holds it.
+int byte_before(FilePos pos) {
+    uint32_t held;
+    const uint8_t* end = platform::held_before(work_file2, held);
+    FilePos back = out_pos() - pos;
+    if (back < 1 || back > static_cast<FilePos>(held)) return -1;
+    return end[-back];
+}
+
+// The line's own marks: none of them belongs to the next line.
+void forget_line_marks() {
+    rs.text_hold_pos = NO_POS;
+    rs.bullet_blank_pos = NO_POS;
+    rs.blanks_end_pos = NO_POS;
+    rs.join_pos = NO_POS;
+    rs.wrap_lead_pos = NO_POS;
+    rs.last_char_pos = NO_POS;
+    rs.prev_char_pos = NO_POS;
+}
+
+}  // namespace
+
+// A trailing collapsible space, the blank after a bullet or a number
+// (both under /L), and an indentation that no text followed are taken back.
+void end_readable_line() {
+    if (options.trim_lines && !rs.in_pre && out_pos() == rs.space_pos) {
+        seek_back(1);
+        rs.space_pos = 0;
+    }
+    if (options.trim_lines && out_pos() == rs.bullet_blank_pos) seek_back(1);
+    if (out_pos() == rs.indent_end_pos) {
+        seek_back(rs.indent_width);
+        rs.indent_end_pos = 0;
+    }
+    write_raw('\n');
+    rs.line_start_pos = out_pos();
+    rs.column = 0;
+    forget_line_marks();
+}
+
+// A line begun before and still bare is overwritten from its start, found
+// by its recorded position and indentation.
+void begin_readable_line(int16_t indent, bool left_only) {
+    if (out_pos() != rs.line_start_pos) end_readable_line();
+    if (out_pos() == rs.marker_end_pos) {
+        seek_to(rs.line_begin_pos);
+        rs.column = static_cast<int16_t>(rs.column - rs.line_indent);
+    }
+    if (indent < 0) indent = 0;
+    rs.line_begin_pos = out_pos();
+    write_marker(line_marker(line_alignment(left_only), rs.in_pre != 0), static_cast<uint32_t>(indent));
+    rs.marker_end_pos = rs.line_start_pos = out_pos();
+    rs.line_indent = indent;
+    if (indent > 0) {
+        rs.column = static_cast<int16_t>(rs.column + indent);
+        rs.indent_end_pos = out_pos();
+        rs.indent_width = indent;
+    } else {
+        rs.indent_end_pos = 0;
+    }
+    forget_line_marks();
+}
+
+int16_t text_column() { return rs.layout_depth > 0 ? rs.layout[rs.layout_depth - 1].text_col : 0; }
+
+bool inside_item() { return rs.layout_depth > 0 && rs.layout[rs.layout_depth - 1].inside; }
+
+void hold_line_for_text() { rs.text_hold_pos = out_pos(); }
+
+bool line_awaits_text() {
+    if (rs.text_hold_pos == NO_POS) return false;
+    FilePos pos = out_pos();
+    return pos == rs.text_hold_pos || (pos == rs.blanks_end_pos && rs.blanks_start_pos == rs.text_hold_pos);
+}
+
+namespace {
+
+// Whether the character that ends at pos is a two-byte one: the bytes of
+// the first-byte range right before its last byte, counted back to one
+// outside that range (which always ends a character), are odd in number.
+// A byte below 0x40 is never a second byte.
+bool two_bytes_end_at(FilePos pos) {
+    uint32_t held;
+    const uint8_t* end = platform::held_before(work_file2, held);
+    FilePos back = out_pos() - pos;
+    if (back < 0 || back + 2 > static_cast<FilePos>(held)) return false;
+    const uint8_t* last = end - back - 1;
+    if (*last < 0x40) return false;
+    const uint8_t* start = end - held;
+    const uint8_t* p = last;
+    while (p > start && is_sjis_lead(p[-1])) --p;
+    // A run that reaches past what the buffer holds tells nothing, unless
+    // the file begins there.
+    if (p == start && !platform::holds_file_start(work_file2)) return false;
+    return (last - p) % 2 == 1;
+}
+
+}  // namespace
+
+// The blanks are taken back when the character written before them is a
+// two-byte one; the caller's byte opens one. The blank before them is
+// again the last one, where /Q may break the line.
+void join_source_lines() {
+    FilePos start = rs.blanks_start_pos;
+    rs.join_pos = NO_POS;
+    if (!two_bytes_end_at(start)) return;
+    FilePos n = out_pos() - start;
+    seek_to(start);
+    rs.column = static_cast<int16_t>(rs.column - n);
+    if (rs.space_pos > start) {
+        FilePos before = rs.space_before_blanks;
+        rs.space_pos = before > rs.line_start_pos && before <= start ? before : 0;
+    }
+    rs.blanks_end_pos = NO_POS;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The wrap of /Q under /R1
+
+// Characters that must not begin a line, and that must not end one, as
+// Shift_JIS values (first byte high) or ASCII bytes.
+constexpr uint16_t NO_LINE_START[] = {
+    0x8141, 0x8142, 0x8143, 0x8144, 0x8145, 0x8146, 0x8147, 0x8148, 0x8149,  // 、。，．・：；？！
+    0x814A, 0x814B, 0x8152, 0x8153, 0x8154, 0x8155, 0x8158, 0x815B,          // ゛゜ヽヾゝゞ々ー
+    0x816A, 0x816E, 0x8170, 0x8176, 0x8178, 0x817A, 0x816C, 0x8172, 0x8174,  // ）］｝」』】〕〉》
+    0x8166, 0x8168,                                                          // ’”
+    0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82EC,  // ぁぃぅぇぉっゃゅょゎ
+    0x8340, 0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E,  // ァィゥェォッャュョヮ
+    0x8395, 0x8396,                                                          // ヵヶ
+    ',', '.', ';', ':', '!', '?', ')', ']', '}',
+};
+constexpr uint16_t NO_LINE_END[] = {
+    0x8169, 0x816D, 0x816F, 0x8175, 0x8177, 0x8179, 0x816B, 0x8171, 0x8173,  // （［｛「『【〔〈《
+    0x8165, 0x8167,                                                          // ‘“
+    '(', '[', '{',
+};
+
+template <size_t N>
+bool listed(const uint16_t (&list)[N], uint16_t c) {
+    for (uint16_t x : list)
+        if (x == c) return true;
+    return false;
+}
+
+bool must_not_begin(uint16_t c) { return listed(NO_LINE_START, c); }
+bool must_not_end(uint16_t c) { return listed(NO_LINE_END, c); }
+
+// An ASCII character other than the blank: a word is made of them.
+bool is_word_char(uint16_t c) { return c >= 0x21 && c <= 0x7E; }
+
+// Where the text of the current line begins: after its indentation, and
+// after the bullet, number or DD blanks of an item's line.
+FilePos text_start() { return rs.text_hold_pos != NO_POS ? rs.text_hold_pos : rs.line_start_pos; }
+
+// The character put_byte completed last ends at the write position and
+// stands in the line's text.
+bool last_char_here() {
+    return rs.last_char_pos != NO_POS && rs.last_char_end == out_pos() && rs.last_char_pos >= text_start();
+}
+
+void note_char(uint16_t c, FilePos start) {
+    if (rs.last_char_pos != NO_POS && rs.last_char_end == start) {
+        rs.prev_char = rs.last_char;
+        rs.prev_char_pos = rs.last_char_pos;
+    } else {
+        rs.prev_char_pos = NO_POS;
+    }
+    rs.last_char = c;
+    rs.last_char_pos = start;
+    rs.last_char_end = out_pos();
+}
+
+// Writes b and counts its column, keeping the two-byte state and the two
+// characters written last.
+void put_tracked(uint8_t b) {
+    FilePos at = out_pos();
+    bool first = (b & 0x80) && rs.trail_flag == 0;
+    rs.column = static_cast<int16_t>(rs.column + 1);
+    write_raw(b);
+    if (first) {
+        rs.trail_flag = 1;
+        rs.lead_pos = at;
+        rs.lead_byte = b;
+        return;
+    }
+    if (rs.trail_flag) {
+        rs.trail_flag = 0;
+        if (rs.lead_pos == at - 1) note_char(static_cast<uint16_t>(rs.lead_byte << 8 | b), rs.lead_pos);
+        else rs.last_char_pos = rs.prev_char_pos = NO_POS;
+        return;
+    }
+    note_char(b, at);
+}
+
+// The bytes from at to the write position go to a new line (at most
+// WORD_MAX of them, all still in the buffer). A blank right before them
+// is taken back with the old line's end under /L.
+void carry_to_next_line(FilePos at) {
+    uint8_t carried[WORD_MAX];
+    FilePos n = out_pos() - at;
+    for (FilePos i = 0; i < n; ++i) carried[i] = static_cast<uint8_t>(byte_before(at + i));
+    seek_to(at);
+    rs.trail_flag = 0;
+    if (rs.space_pos > at) rs.space_pos = 0;
+    begin_line(0);
+    for (FilePos i = 0; i < n; ++i) put_tracked(carried[i]);
+}
+
+// The line breaks after its last blank, which is not written: what
+// follows the blank goes to the next line. Only when the line keeps text
+// before that blank, and the blank is one put_space wrote (the blank of
+// nbsp is none). Answers whether it broke there.
+bool break_after_blank() {
+    FilePos pos = out_pos();
+    FilePos blank = rs.space_pos - 1;
+    if (rs.space_pos <= 0 || blank <= text_start() || rs.space_pos > pos || pos - rs.space_pos > WORD_MAX) return false;
+    if (byte_before(blank) != ' ') return false;
+    uint8_t word[WORD_MAX];
+    FilePos n = pos - rs.space_pos;
+    for (FilePos i = 0; i < n; ++i) word[i] = static_cast<uint8_t>(byte_before(rs.space_pos + i));
+    seek_to(blank);
+    rs.space_pos = 0;
+    rs.trail_flag = 0;
+    begin_line(0);
+    for (FilePos i = 0; i < n; ++i) put_tracked(word[i]);
+    return true;
+}
+
+// A break before the character c, which begins at pos (the write position,
+// or the first byte of c written just before it): at pos when c may begin
+// a line and the character before may end one; else one character earlier
+// when that break is allowed on both counts; else at pos all the same.
+// Moving back never breaks a word that the line could break after a blank.
+void break_before(uint16_t c, FilePos pos) {
+    FilePos start = text_start();
+    bool last_known = rs.last_char_pos != NO_POS && rs.last_char_end == pos && rs.last_char_pos >= start;
+    FilePos at = pos;
+    if (must_not_begin(c) || (last_known && must_not_end(rs.last_char))) {
+        // What stands before the last character when no character does
+        // (a blank, a bullet) may end a line.
+        bool prev_known = rs.prev_char_pos != NO_POS;
+        if (last_known && rs.last_char_pos > start && !must_not_begin(rs.last_char) &&
+            !(prev_known && must_not_end(rs.prev_char)))
+            at = rs.last_char_pos;
+    }
+    if (at != pos && is_word_char(rs.last_char) && rs.prev_char_pos != NO_POS && is_word_char(rs.prev_char) &&
+        break_after_blank())
+        return;
+    if (at == out_pos() || byte_before(at) < 0) begin_line(0);
+    else carry_to_next_line(at);
+}
+
+// Inside a word (b and the character before it are ASCII, not blanks) the
+// line breaks after its last blank.
+bool wrap_word(uint8_t b) {
+    if (!is_word_char(b) || !last_char_here() || !is_word_char(rs.last_char)) return false;
+    return break_after_blank();
+}
+
+}  // namespace
+
+// The widths are today's: a byte is a column, a first byte breaks the line
+// when it would end at the width, any other byte when the line is full. A
+// first byte's break waits for its second byte, which tells the character.
+void put_readable_byte(uint8_t b) {
+    // (trail_flag is kept only under /Q: without it, it stays 0.)
+    if (out_pos() == rs.join_pos && rs.trail_flag == 0 && is_sjis_lead(b)) join_source_lines();
+    rs.join_pos = NO_POS;
+    if (!options.force_wrap) {
+        write_raw(b);
+        return;
+    }
+    const int width = options.line_width;
+    if ((b & 0x80) && rs.trail_flag == 0) {
+        rs.wrap_lead_pos = rs.column >= width - 1 ? out_pos() : NO_POS;
+    } else if (rs.trail_flag) {
+        if (rs.wrap_lead_pos != NO_POS && rs.wrap_lead_pos == out_pos() - 1) {
+            rs.wrap_lead_pos = NO_POS;
+            // The first byte is no character of its own yet: the break
+            // goes before it (or the character before it).
+            break_before(static_cast<uint16_t>(rs.lead_byte << 8 | b), rs.lead_pos);
+        } else if (rs.column >= width) {
+            begin_line(0);
+        }
+    } else if (rs.column >= width) {
+        if (!wrap_word(b) || rs.column >= width) break_before(b, out_pos());
+    }
+    put_tracked(b);
+}
+
+}  // namespace zemu::render
