@@ -455,7 +455,7 @@ void scan_text_in() {
         case TextByte::PLAIN:
             break;
         }
-        if (READABLE && rs.join_pos != NO_POS) join_before(c);
+        if (READABLE && rs.join_pos != NO_POS) join_before(c, run + 1, n - 1);
         uint8_t* out = platform::write_run(work_file2, TEXT_ROOM, room);
         out[0] = c;
         uint32_t k = 1 + copy_text_bytes(run + 1, n - 1, out + 1, room - 1);
@@ -528,7 +528,11 @@ void render_html() {
                 copy_wrapped_run();
                 break;
             }
-            if (options.readable_layout && !rs.in_pre) join_before(static_cast<uint8_t>(c));
+            if (options.readable_layout && !rs.in_pre) {
+                uint32_t avail;
+                const uint8_t* after = platform::read_run(work_file1, avail);
+                join_before(static_cast<uint8_t>(c), after, avail);
+            }
             write_raw(static_cast<uint8_t>(c));
             if (rs.in_pre) copy_plain_run();
             else scan_text();

@@ -208,7 +208,8 @@ void put_byte_wrapped(uint8_t b) {
 }
 
 void release_kept() {
-    if (rs.kept_len > 0) release_held();
+    if (options.readable_layout) release_readable_kept();
+    else if (rs.kept_len > 0) release_held();
 }
 
 void put_wrapped_run(const uint8_t* p, uint32_t n) {

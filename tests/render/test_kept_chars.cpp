@@ -206,6 +206,31 @@ TEST_F(KeptChars, ForcedWrapByColumns) {
     });
 }
 
+std::function<void(Options&)> readable(int w, bool wrap = true) {
+    return [w, wrap](Options& o) {
+        o.readable_layout = true;
+        o.line_width = static_cast<int16_t>(w);
+        o.force_wrap = wrap;
+    };
+}
+
+// The readable layout's wrap keeps words whole, over kept letters too, and
+// keeps a character that may not begin a line off its start; its join of
+// Japanese lines takes a wide kept character for one of two columns.
+TEST_F(KeptChars, ReadableLayoutByColumns) {
+    expect(CODE_UTF8, {
+        {"words with kept letters stay whole", "café café 😀😀😀 été", "café café\r\n😀😀😀 été\r\n", readable(10)},
+        {"a word moves whole", "xxxxxxx café", "xxxxxxx\r\ncafé\r\n", readable(10)},
+        {"a character that may not begin a line", "abc あいう😀。 x", "abc あいう\r\n😀。 x\r\n", readable(10)},
+        {"marks of no columns stay with their letter", "xxxxxxxxxe\u0301\u0301\u0301 y", "xxxxxxxxxe\u0301\u0301\u0301\r\ny\r\n",
+         readable(10)},
+        {"a two-byte character after a single-byte katakana is not cut", "xxxxxxxxｱあy", "xxxxxxxxｱ\r\nあy\r\n",
+         readable(10)},
+        {"nor before a kept character", "xxxxxxxxxｱ😀y", "xxxxxxxxx\r\nｱ😀y\r\n", readable(10)},
+        {"Japanese lines joined over a wide kept character", "あ\n😀\n𠮷\nい é\nx", "あ😀𠮷い é x\r\n", readable(79, false)},
+    });
+}
+
 std::function<void(Options&)> alt_texts() {
     return [](Options& o) {
         o.image_replace = true;
