@@ -137,6 +137,24 @@ int line_columns(int width, bool& ended) {
     return columns;
 }
 
+bool holds_kept(const uint8_t* body, int r) { return std::memchr(body, codes::KEPT_MARK, static_cast<size_t>(r)) != nullptr; }
+
+// The blanks before a centred or right-aligned line that holds kept
+// characters, whose r bytes (up to the width and one more) have been read:
+// the line is counted by columns to its end and is then to be read again
+// from its start, where this leaves work file 2. 0 for a line as wide as
+// the width or wider, as for one of as many bytes.
+int kept_line_padding(int r, bool center, int width) {
+    FilePos body_start = platform::tell(work_file2) - r;
+    platform::seek(work_file2, body_start);
+    bool ended;
+    int columns = line_columns(width, ended);
+    platform::seek(work_file2, body_start);
+    int counted = columns + (ended ? 1 : 0);
+    if (counted >= width + 1) return 0;
+    return center ? (width - counted) / 2 + 1 : width - counted + 1;
+}
+
 bool same_marker(const uint8_t* head, const char* marker) {
     return starts_folded(head, std::string_view{marker, MARKER_LEN});
 }
@@ -189,17 +207,9 @@ void write_aligned_lines() {
         }
         int r = read_upto_lf(body, width + 1);
         if (r == 0) break;
-        if (keeps && std::memchr(body, codes::KEPT_MARK, static_cast<size_t>(r))) {
-            FilePos body_start = platform::tell(work_file2) - r;
-            platform::seek(work_file2, body_start);
-            bool ended;
-            int columns = line_columns(width, ended);
-            platform::seek(work_file2, body_start);
-            int counted = columns + (ended ? 1 : 0);
-            if (counted < width + 1) {
-                int pad = center ? (width - counted) / 2 + 1 : width - counted + 1;
-                put_text(reinterpret_cast<const uint8_t*>(SPACES.data()), static_cast<uint32_t>(pad));
-            }
+        if (keeps && holds_kept(body, r)) {
+            int pad = kept_line_padding(r, center, width);
+            if (pad > 0) put_text(reinterpret_cast<const uint8_t*>(SPACES.data()), static_cast<uint32_t>(pad));
             copy_line();
             continue;
         }
@@ -307,6 +317,7 @@ bool only_blanks(const uint8_t* p, int n) {
 
 void align_readable() {
     const int width = options.line_width;
+    const bool keeps = codes::keeps_characters();
     uint8_t head[MARKER_LEN];
     uint8_t body[LINE_WIDTH_MAX + 1];  // as in write_aligned_lines
     EmptyLines e;
@@ -340,6 +351,17 @@ void align_readable() {
         }
         int r = read_upto_lf(body, width + 1);
         if (r == 0) break;
+        if (keeps && holds_kept(body, r)) {
+            int pad = kept_line_padding(r, center, width);
+            if (pad == 0) {
+                copy_unless_blank(e, pre);
+                continue;
+            }
+            text_line(e);
+            put_spaces(static_cast<uint32_t>(pad));
+            copy_line();
+            continue;
+        }
         if (r == width + 1) {
             platform::seek(work_file2, platform::tell(work_file2) - r);
             copy_unless_blank(e, pre);

@@ -227,6 +227,8 @@ TEST_F(KeptChars, ReadableLayoutByColumns) {
         {"a two-byte character after a single-byte katakana is not cut", "xxxxxxxxｱあy", "xxxxxxxxｱ\r\nあy\r\n",
          readable(10)},
         {"nor before a kept character", "xxxxxxxxxｱ😀y", "xxxxxxxxx\r\nｱ😀y\r\n", readable(10)},
+        {"centred by columns", "<center>😀é</center>", "    😀é\r\n", readable(10, false)},
+        {"right-aligned by columns", "<div align=right>e\u0301한</div>", "       e\u0301한\r\n", readable(10, false)},
         {"Japanese lines joined over a wide kept character", "あ\n😀\n𠮷\nい é\nx", "あ😀𠮷い é x\r\n", readable(79, false)},
     });
 }
