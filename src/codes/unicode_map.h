@@ -32,14 +32,9 @@ inline SjisValue unicode_to_sjis(uint32_t cp) {
 // none of the four private-use characters whose single bytes (0xA0,
 // 0xFD-0xFF) are no characters in Shift_JIS text.
 inline SjisValue unicode_to_sjis_own(uint32_t cp) {
-    if (cp - 0x3000 <= 0x9FA7 - 0x3000) return cp == 0x3094 ? 0 : kana_ideograph_table[cp - 0x3000];
     if (cp <= 0x00FF) return latin1_own_table[cp];
-    if (cp >= 0x0390 && cp <= 0x0457) return greek_cyrillic_table[cp - 0x0390];
-    if (cp >= 0x2010 && cp <= 0x266F) return symbols_table[cp - 0x2010];
-    if (cp >= 0xE000 && cp <= 0xE757) return user_defined_table[cp - 0xE000];
-    if (cp >= 0xF8F4 && cp <= 0xFA2F) return compatibility_table[cp - 0xF8F0];
-    if (cp >= 0xFF00 && cp <= 0xFFFF) return fullwidth_table[cp - 0xFF00];
-    return 0;
+    if (cp == 0x3094 || cp - 0xF8F0 < 4) return 0;
+    return unicode_to_sjis(cp);
 }
 
 // Writes a value's bytes through a byte sink: the first byte, or "?" when

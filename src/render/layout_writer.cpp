@@ -405,32 +405,10 @@ void put_readable_kept(uint32_t cp, const uint8_t* bytes) {
 
 void put_plain_readable_byte(uint8_t b);
 
-// Under UTF-8 output the bytes of a kept character wait until it is whole;
-// bytes that make none go on as the bytes they are.
-void release_readable_held() {
-    int n = rs.kept_len;
-    rs.kept_len = 0;
-    for (int i = 0; i < n; ++i) put_plain_readable_byte(rs.kept_buf[static_cast<size_t>(i)]);
-}
+// Under UTF-8 output the bytes of a kept character wait until it is whole.
+void release_readable_held() { release_kept_bytes(put_plain_readable_byte); }
 
-void hold_readable_kept(uint8_t b) {
-    if (rs.kept_len > 0 && !codes::is_kept_digit(b)) {
-        release_readable_held();
-        if (b != codes::KEPT_MARK) {
-            put_plain_readable_byte(b);
-            return;
-        }
-    }
-    rs.kept_buf[static_cast<size_t>(rs.kept_len++)] = b;
-    if (rs.kept_len < codes::KEPT_LEN) return;
-    uint32_t cp = codes::read_kept(rs.kept_buf.data(), codes::KEPT_LEN);
-    if (cp == codes::NOT_KEPT) {
-        release_readable_held();
-        return;
-    }
-    rs.kept_len = 0;
-    put_readable_kept(cp, rs.kept_buf.data());
-}
+void hold_readable_kept(uint8_t b) { hold_kept_byte(b, put_plain_readable_byte, put_readable_kept); }
 
 }  // namespace
 

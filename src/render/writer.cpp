@@ -138,33 +138,9 @@ void put_kept_wrapped(uint32_t cp, const uint8_t* bytes) {
     for (int i = 0; i < codes::KEPT_LEN; ++i) write_raw(bytes[i]);
 }
 
-// Bytes held back that make no kept character go on as the bytes they are.
-void release_held() {
-    int n = rs.kept_len;
-    rs.kept_len = 0;
-    for (int i = 0; i < n; ++i) put_counted_byte(rs.kept_buf[static_cast<size_t>(i)]);
-}
+void release_held() { release_kept_bytes(put_counted_byte); }
 
-// A byte of a kept character, or the mark of one, is held back until the
-// character is whole, so that the break before it is chosen by its width.
-void hold_kept(uint8_t b) {
-    if (rs.kept_len > 0 && !codes::is_kept_digit(b)) {
-        release_held();
-        if (b != codes::KEPT_MARK) {
-            put_counted_byte(b);
-            return;
-        }
-    }
-    rs.kept_buf[static_cast<size_t>(rs.kept_len++)] = b;
-    if (rs.kept_len < codes::KEPT_LEN) return;
-    uint32_t cp = codes::read_kept(rs.kept_buf.data(), codes::KEPT_LEN);
-    if (cp == codes::NOT_KEPT) {
-        release_held();
-        return;
-    }
-    rs.kept_len = 0;
-    put_kept_wrapped(cp, rs.kept_buf.data());
-}
+void hold_kept(uint8_t b) { hold_kept_byte(b, put_counted_byte, put_kept_wrapped); }
 
 // Under UTF-8 output, the bytes up to the next break or the next kept
 // character go into work file 2's buffer together, with the column and
