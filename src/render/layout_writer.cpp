@@ -248,16 +248,18 @@ void note_char(uint16_t c, FilePos start) {
 // waits; under UTF-8 output, which cuts no character, a lead byte opens
 // one also after a first byte that is no lead byte (a single-byte
 // katakana), which is then a character of its own.
-bool opens_char(uint8_t b) {
+template <bool KEEPS>
+[[gnu::always_inline]] inline bool opens_char(uint8_t b) {
     if (!(b & 0x80)) return false;
     if (rs.trail_flag == 0) return true;
-    return codes::keeps_characters() && !is_sjis_lead(rs.lead_byte) && is_sjis_lead(b);
+    return KEEPS && !is_sjis_lead(rs.lead_byte) && is_sjis_lead(b);
 }
 
+template <bool KEEPS>
 void put_tracked(uint8_t b) {
     FilePos at = out_pos();
-    bool first = opens_char(b);
-    if (first && rs.trail_flag) note_char(rs.lead_byte, rs.lead_pos);
+    bool first = opens_char<KEEPS>(b);
+    if (KEEPS && first && rs.trail_flag) note_char(rs.lead_byte, rs.lead_pos);
     rs.column = static_cast<int16_t>(rs.column + 1);
     write_raw(b);
     if (first) {
@@ -297,7 +299,8 @@ void put_tracked_run(const uint8_t* p, FilePos n) {
             put_tracked_kept(cp, p + i);
             i += codes::KEPT_LEN;
         } else {
-            put_tracked(p[i++]);
+            if (keeps) put_tracked<true>(p[i++]);
+            else put_tracked<false>(p[i++]);
         }
     }
 }
@@ -403,30 +406,11 @@ void put_readable_kept(uint32_t cp, const uint8_t* bytes) {
     put_tracked_kept(cp, bytes);
 }
 
-void put_plain_readable_byte(uint8_t b);
-
-// Under UTF-8 output the bytes of a kept character wait until it is whole.
-void release_readable_held() { release_kept_bytes(put_plain_readable_byte); }
-
-void hold_readable_kept(uint8_t b) { hold_kept_byte(b, put_plain_readable_byte, put_readable_kept); }
-
-}  // namespace
-
-void release_readable_kept() {
-    if (rs.kept_len > 0) release_readable_held();
-}
-
-void put_readable_byte(uint8_t b) {
-    if (codes::keeps_characters() && (rs.kept_len > 0 || b == codes::KEPT_MARK)) hold_readable_kept(b);
-    else put_plain_readable_byte(b);
-}
-
-namespace {
-
 // The widths are today's: a byte is a column, a first byte breaks the line
 // when it would end at the width, any other byte when the line is full. A
 // first byte's break waits for its second byte, which tells the character.
-void put_plain_readable_byte(uint8_t b) {
+template <bool KEEPS>
+[[gnu::always_inline]] inline void put_plain_readable_byte(uint8_t b) {
     // (trail_flag is kept only under /Q: without it, it stays 0.)
     if (out_pos() == rs.join_pos && rs.trail_flag == 0 && is_sjis_lead(b)) join_source_lines();
     rs.join_pos = NO_POS;
@@ -435,8 +419,8 @@ void put_plain_readable_byte(uint8_t b) {
         return;
     }
     const int width = options.line_width;
-    if (opens_char(b)) {
-        if (rs.trail_flag) settle_single();
+    if (opens_char<KEEPS>(b)) {
+        if (KEEPS && rs.trail_flag) settle_single();
         rs.wrap_lead_pos = rs.column >= width - 1 ? out_pos() : NO_POS;
     } else if (rs.trail_flag) {
         if (rs.wrap_lead_pos != NO_POS && rs.wrap_lead_pos == out_pos() - 1) {
@@ -450,9 +434,24 @@ void put_plain_readable_byte(uint8_t b) {
     } else if (rs.column >= width) {
         if (!wrap_word(b) || rs.column >= width) break_before(b, out_pos());
     }
-    put_tracked(b);
+    put_tracked<KEEPS>(b);
 }
 
+// Under UTF-8 output the bytes of a kept character wait until it is whole.
+void release_readable_held() { release_kept_bytes(put_plain_readable_byte<true>); }
+
+void hold_readable_kept(uint8_t b) { hold_kept_byte(b, put_plain_readable_byte<true>, put_readable_kept); }
+
 }  // namespace
+
+void release_readable_kept() {
+    if (rs.kept_len > 0) release_readable_held();
+}
+
+void put_readable_byte(uint8_t b) {
+    if (!codes::keeps_characters()) put_plain_readable_byte<false>(b);
+    else if (rs.kept_len > 0 || b == codes::KEPT_MARK) hold_readable_kept(b);
+    else put_plain_readable_byte<true>(b);
+}
 
 }  // namespace zemu::render
