@@ -454,4 +454,15 @@ void put_readable_byte(uint8_t b) {
     else put_plain_readable_byte<true>(b);
 }
 
+void put_readable_run(const uint8_t* p, uint32_t n) {
+    if (!codes::keeps_characters()) {
+        for (uint32_t i = 0; i < n; ++i) put_plain_readable_byte<false>(p[i]);
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        if (rs.kept_len > 0 || p[i] == codes::KEPT_MARK) hold_readable_kept(p[i]);
+        else put_plain_readable_byte<true>(p[i]);
+    }
+}
+
 }  // namespace zemu::render

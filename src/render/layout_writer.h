@@ -52,6 +52,8 @@ void join_source_lines();
 // words whole and keeps the characters that may not begin or end a line
 // off those places.
 void put_readable_byte(uint8_t b);
+// put_readable_byte on each of p[0, n).
+void put_readable_run(const uint8_t* p, uint32_t n);
 // Under UTF-8 output put_readable_byte holds the bytes of a kept character
 // back until it is whole; at the end of the text, bytes still held (which
 // made none) go out as they are.

@@ -190,7 +190,7 @@ void release_kept() {
 
 void put_wrapped_run(const uint8_t* p, uint32_t n) {
     if (options.readable_layout) {
-        for (uint32_t i = 0; i < n; ++i) put_readable_byte(p[i]);
+        put_readable_run(p, n);
         return;
     }
     uint32_t i = 0;
