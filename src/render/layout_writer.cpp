@@ -211,9 +211,10 @@ bool must_not_end(uint16_t c) { return listed(NO_LINE_END, c); }
 // What a kept character (codes/kept_char.h) stands as among the
 // characters put_byte completed: one of one column is a letter of a word
 // (as é, which Shift_JIS writes e), a wide one is like a two-byte
-// character; neither is in the lists above.
-constexpr uint16_t KEPT_NARROW = 0x0001;
-constexpr uint16_t KEPT_WIDE = 0xFFFF;
+// character; neither is in the lists above. No byte and no two-byte
+// character (first byte from 0x80) has such a value.
+constexpr uint16_t KEPT_NARROW = 0x0101;
+constexpr uint16_t KEPT_WIDE = 0x0102;
 
 // An ASCII character other than the blank: a word is made of them, and of
 // kept characters of one column.
