@@ -23,10 +23,12 @@ test: $(BUILD)/Makefile
 demo: zemu
 	@./tools/demo.sh $(BUILD)/zemu
 
-# The code page 932 tables are generated; the result is committed.
+# The code page 932 tables and the character widths are generated; the
+# result is committed.
 tables:
 	python3 tools/gen_cp932_tables.py cp932_tables.cpp > src/codes/cp932_tables.cpp
 	python3 tools/gen_cp932_tables.py sjis_unicode_tables.cpp > src/codes/sjis_unicode_tables.cpp
+	python3 tools/gen_cp932_tables.py char_widths.cpp > src/codes/char_widths.cpp
 
 install: zemu
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -8,17 +8,30 @@ the code of the most preferred block that has one; single bytes, the
 user-defined area and the substitutes for characters code page 932 lacks
 are then set by rule.
 
+The Latin-1 table once more with the code points' own characters only
+(latin1_own_table): for UTF-8 output every character is kept, so a
+substitute, which would read back as another character, is no answer.
+
 sjis_unicode_tables.cpp: the way back and a fallback. The code point the
 cp932 codec gives every two-byte Shift_JIS code (for UTF-8 output), and the
 best fit: code points that the standard JIS X 0208 mapping (Python's euc_jp
 codec) knows but the code page 932 tables leave without a character, each
 mapped to the Shift_JIS code of its JIS X 0208 code.
 
+char_widths.cpp: the columns of a character that UTF-8 output keeps
+although code page 932 has no form for it, from Python's unicodedata:
+none for a combining mark (category Mn or Me) or a format character
+(category Cf, the invisible ones), two where the East Asian Width is W or
+F, one for every other character and for an unassigned code point. The
+ranges of no and of two columns are listed.
+
 Usage: python3 tools/gen_cp932_tables.py [FILE] > src/codes/FILE
-FILE is cp932_tables.cpp (the default) or sjis_unicode_tables.cpp.
+FILE is cp932_tables.cpp (the default), sjis_unicode_tables.cpp or
+char_widths.cpp.
 """
 
 import sys
+import unicodedata
 
 # (C++ name, first code point, last code point, expected non-zero entries)
 RANGES = [
@@ -235,6 +248,128 @@ def emit(mapping, out):
             row = ", ".join("0x%04X" % v for v in values[i:i + 8])
             w("    /* U+%04X */ %s,\n" % (first + i, row))
         w("};\n")
+    own = own_values(mapping)
+    w("\n// U+0000-U+00FF, each code point's own character only: 0 for a\n")
+    w("// substitute (a look-alike that reads back as another character).\n")
+    w("// U+0080 keeps its byte, which UTF-8 output writes as \"?\".\n")
+    w("const std::array<uint16_t, %d> latin1_own_table = {\n" % len(own))
+    for i in range(0, len(own), 8):
+        row = ", ".join("0x%04X" % v for v in own[i:i + 8])
+        w("    /* U+%04X */ %s,\n" % (i, row))
+    w("};\n")
+    w("\n}  // namespace zemu::codes\n")
+
+
+def output_code_point(value):
+    """What UTF-8 output makes of a table value in the work files: ASCII
+    and the half-width katakana by rule, a pair by the cp932 codec, and
+    any other single byte "?" (None), as in Shift_JIS text."""
+    if value < 0x80:
+        return value
+    if 0xA1 <= value <= 0xDF:
+        return 0xFF61 + value - 0xA1
+    if value <= 0xFF:
+        return None
+    return decode_pair(value & 0xFF, value >> 8)
+
+
+def round_trips(cp):
+    """Python's cp932 codec writes the code point and reads it back as itself."""
+    try:
+        return chr(cp).encode("cp932").decode("cp932") == chr(cp)
+    except UnicodeEncodeError:
+        return False
+
+
+# U+0080 keeps its byte 0x80, which the output writes as "?" like the
+# other controls U+0081-U+009F.
+OWN_CONTROL = 0x0080
+# The code points that round-trip through the codec but not through the
+# work files: U+0000, which stays "?", and the four private-use single
+# bytes, which the output cannot tell from bytes that are no character.
+# UTF-8 output keeps the four apart.
+OWN_EXCEPT = {0x0000, 0xF8F0, 0xF8F1, 0xF8F2, 0xF8F3}
+# Substitutes outside Latin-1: the lookup of the own characters tests it
+# by value.
+OWN_EXCEPT_BEYOND_LATIN1 = {0x3094}
+
+
+def own_values(mapping):
+    """latin1_own_table; checks that everything else the lookup of the own
+    characters leaves out is what it tests by value."""
+    own = {cp for cp, v in mapping.items() if output_code_point(v) == cp}
+    for cp in own:
+        assert round_trips(cp), "U+%04X" % cp
+    own.add(OWN_CONTROL)
+    codec = {cp for cp in range(0x110000) if not 0xD800 <= cp <= 0xDFFF and round_trips(cp)}
+    assert codec - own == OWN_EXCEPT, sorted(codec - own)
+    substituted = {cp for cp in mapping if cp not in own and cp not in OWN_EXCEPT}
+    assert {cp for cp in substituted if cp > 0xFF} == OWN_EXCEPT_BEYOND_LATIN1
+    return [mapping.get(cp, 0) if cp in own else 0 for cp in range(0x100)]
+
+
+def width_of(cp):
+    """Columns of a kept character by the Unicode Character Database."""
+    c = chr(cp)
+    category = unicodedata.category(c)
+    if category == "Cn":
+        return 1
+    if category in ("Mn", "Me", "Cf"):
+        return 0
+    if unicodedata.east_asian_width(c) in ("W", "F"):
+        return 2
+    return 1
+
+
+def build_widths():
+    """Ranges of code points of no and of two columns, in order."""
+    ranges = []
+    for cp in range(0x110000):
+        if 0xD800 <= cp <= 0xDFFF:
+            continue
+        width = width_of(cp)
+        if width == 1:
+            continue
+        if ranges and ranges[-1][2] == width and ranges[-1][1] == cp - 1:
+            ranges[-1][1] = cp
+        else:
+            ranges.append([cp, cp, width])
+    return ranges
+
+
+def check_widths(ranges):
+    assert tuple(int(x) for x in unicodedata.unidata_version.split(".")) >= (14, 0), unicodedata.unidata_version
+
+    def at(cp):
+        for first, last, width in ranges:
+            if first <= cp <= last:
+                return width
+        return 1
+    telling = {
+        0x0301: 0, 0x20DD: 0, 0x00AD: 0, 0x200B: 0, 0x200D: 0, 0x200E: 0, 0x2060: 0, 0x2064: 0,
+        0xFEFF: 0, 0xFE0F: 0, 0xE0100: 0, 0xE01EF: 0, 0xE0001: 0,
+        0x1F600: 2, 0xD55C: 2, 0x301C: 2, 0x20000: 2, 0xFF01: 2, 0x3000: 2,
+        0x00E9: 1, 0x2014: 1, 0x20AC: 1, 0x2122: 1, 0xFFFD: 1, 0xE000: 1, 0x10FFFF: 1,
+        0x0378: 1, 0x1160: 1, 0xFF61: 1,
+    }
+    for cp, width in telling.items():
+        assert at(cp) == width, "U+%04X: %d" % (cp, at(cp))
+    for a, b in zip(ranges, ranges[1:]):
+        assert a[1] < b[0]
+
+
+def emit_widths(ranges, out):
+    w = out.write
+    w("// Generated by tools/gen_cp932_tables.py; do not edit.\n")
+    w("// Columns of the characters UTF-8 output keeps without a code page 932\n")
+    w("// form, by the Unicode Character Database %s: the ranges of no\n" % unicodedata.unidata_version)
+    w("// columns (categories Mn, Me, Cf) and of two (East Asian Width W or F).\n")
+    w('#include "codes/char_widths.h"\n\n')
+    w("namespace zemu::codes {\n\n")
+    w("const std::array<WidthRange, %d> width_ranges = {{\n" % len(ranges))
+    for first, last, width in ranges:
+        w("    {0x%05X, 0x%05X, %d},\n" % (first, last, width))
+    w("}};\n")
     w("\n}  // namespace zemu::codes\n")
 
 
@@ -355,8 +490,13 @@ def emit_decoding(values, fit, out):
 
 def main():
     target = sys.argv[1] if len(sys.argv) > 1 else "cp932_tables.cpp"
-    if target not in ("cp932_tables.cpp", "sjis_unicode_tables.cpp"):
-        sys.exit("usage: gen_cp932_tables.py [cp932_tables.cpp|sjis_unicode_tables.cpp]")
+    if target not in ("cp932_tables.cpp", "sjis_unicode_tables.cpp", "char_widths.cpp"):
+        sys.exit("usage: gen_cp932_tables.py [cp932_tables.cpp|sjis_unicode_tables.cpp|char_widths.cpp]")
+    if target == "char_widths.cpp":
+        ranges = build_widths()
+        check_widths(ranges)
+        emit_widths(ranges, sys.stdout)
+        return
     mapping = build_mapping()
     check_mapping(mapping)
     total = 0

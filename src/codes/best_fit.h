@@ -1,15 +1,17 @@
 #pragma once
 #include <cstdint>
 
+#include "codes/kept_char.h"
 #include "codes/sjis_unicode_tables.h"
 #include "codes/unicode_map.h"
 
 namespace zemu::codes {
 
 // What a decoder puts for bytes that form no character, and what a number
-// that names no character stands for. It has no Shift_JIS form, so it
-// comes out as one "?".
-constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
+// that names no character stands for: beyond every code point, so that
+// it is told from a U+FFFD of the text, which UTF-8 output keeps; it
+// comes out as one "?", as U+FFFD does in Shift_JIS.
+constexpr uint32_t NO_CHARACTER = 0x110000;
 
 // Characters code page 932 lacks whose nearest Shift_JIS form a reader
 // takes for the same thing: the spaces of every width are a blank, and the
@@ -42,14 +44,32 @@ inline SjisValue best_fit(uint32_t cp) {
 // One code point as the reader gets it, whether it came from the input's
 // bytes or from a character reference: the table's character, else the
 // best fit, else one "?"; nothing at all for an invisible character.
-template <typename Sink>
+//
+// KEEP, for UTF-8 output: the code point's own character, else a blank for
+// a space (as above), else "?" for what is no character (a control of
+// U+0000-U+009F without a byte of its own, NO_CHARACTER), and else the
+// code point as a kept character (kept_char.h).
+template <bool KEEP = false, typename Sink>
 inline void emit_code_point(uint32_t cp, Sink&& sink) {
-    SjisValue v = unicode_to_sjis(cp);
-    if (v == 0) {
-        if (is_invisible(cp)) return;
-        v = best_fit(cp);
+    if constexpr (KEEP) {
+        SjisValue v = unicode_to_sjis_own(cp);
+        if (v == 0) {
+            if (is_wide_space(cp)) {
+                v = ' ';
+            } else if (is_keepable(cp)) {
+                put_kept(cp, sink);
+                return;
+            }
+        }
+        emit_sjis_value(v, sink);
+    } else {
+        SjisValue v = unicode_to_sjis(cp);
+        if (v == 0) {
+            if (is_invisible(cp)) return;
+            v = best_fit(cp);
+        }
+        emit_sjis_value(v, sink);
     }
-    emit_sjis_value(v, sink);
 }
 
 }  // namespace zemu::codes

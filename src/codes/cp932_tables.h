@@ -16,4 +16,8 @@ extern const std::array<uint16_t, 0x0758> user_defined_table;     // U+E000-U+E7
 extern const std::array<uint16_t, 0x0140> compatibility_table;    // U+F8F0-U+FA2F
 extern const std::array<uint16_t, 0x0100> fullwidth_table;        // U+FF00-U+FFFF
 
+// latin1_table without its substitutes (U+00E9 as "e" and the like): what
+// UTF-8 output, which keeps every character, takes from that range.
+extern const std::array<uint16_t, 0x0100> latin1_own_table;       // U+0000-U+00FF
+
 }  // namespace zemu::codes

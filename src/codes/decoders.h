@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "codes/best_fit.h"
@@ -13,15 +14,28 @@ namespace zemu::codes {
 // The decoders of the input codes that are converted, each in a file of
 // its own, and the loop they all run in. Each takes the input from its
 // position on (to_sjis has passed over a byte-order mark) into work file
-// 1 as Shift_JIS.
-void decode_jis(platform::Stream& input, platform::Stream& work1);
-void decode_euc(platform::Stream& input, platform::Stream& work1);
-void decode_utf16(bool big_end, platform::Stream& input, platform::Stream& work1);
-void decode_utf8(platform::Stream& input, platform::Stream& work1);
+// 1 as Shift_JIS. keep: the output is UTF-8, which keeps every character
+// (kept_char.h): the Unicode decoders write kept characters, and the JIS
+// and EUC-JP decoders write a byte 0xFD as 0xFE (unmark).
+void decode_jis(platform::Stream& input, platform::Stream& work1, bool keep);
+void decode_euc(platform::Stream& input, platform::Stream& work1, bool keep);
+void decode_utf16(bool big_end, platform::Stream& input, platform::Stream& work1, bool keep);
+void decode_utf8(platform::Stream& input, platform::Stream& work1, bool keep);
 
-// A short text through the EUC-JP or the UTF-8 decoder, for text_to_sjis.
+// A short text through the EUC-JP or the UTF-8 decoder, for text_to_sjis
+// and text_to_sjis_kept.
 size_t euc_text_to_sjis(std::string_view text, char* out, size_t cap);
 size_t utf8_text_to_sjis(std::string_view text, char* out, size_t cap);
+size_t euc_text_to_sjis_kept(std::string_view text, char* out, size_t cap);
+size_t utf8_text_to_sjis_kept(std::string_view text, char* out, size_t cap);
+
+// Under UTF-8 output a byte 0xFD of Shift_JIS, EUC-JP or JIS text, which is
+// no character, goes into work file 1 as 0xFE, no character either: there
+// 0xFD opens a kept character (kept_char.h) and nothing else.
+inline void unmark(uint8_t* p, size_t n) {
+    for (uint8_t* end = p + n; (p = static_cast<uint8_t*>(std::memchr(p, KEPT_MARK, static_cast<size_t>(end - p))));)
+        *p++ = KEPT_STANDIN;
+}
 
 // A decoder is one step per lead byte: step(b, in, put) decodes the
 // sequence that b opens, reading on through `in` as it needs, writes at
@@ -33,7 +47,8 @@ size_t utf8_text_to_sjis(std::string_view text, char* out, size_t cap);
 // work file 1's buffer has room for its output, no end or room test is
 // needed per byte. Near the end of a buffer the same step runs through
 // the stream itself, which refills as it goes.
-constexpr uint32_t STEP_MAX = 3;
+// A kept character is the longest output of a step (kept_char.h).
+constexpr uint32_t STEP_MAX = KEPT_LEN;
 
 // Reads inside a run that is known to hold enough bytes.
 struct RunReader {
@@ -58,7 +73,8 @@ struct NoBulk {
     static constexpr bool present = false;
 };
 
-template <uint32_t MAX_IN, typename Step, typename Bulk = NoBulk>
+// UNMARK: every byte written goes through unmark.
+template <uint32_t MAX_IN, bool UNMARK, typename Step, typename Bulk = NoBulk>
 inline void run_decoder(platform::Stream& input, platform::Stream& work1, Step step, Bulk bulk = Bulk{}) {
     for (;;) {
         uint32_t avail, room;
@@ -78,6 +94,7 @@ inline void run_decoder(platform::Stream& input, platform::Stream& work1, Step s
                 step(*rd.p++, rd, put);
             }
             platform::skip_run(input, static_cast<uint32_t>(rd.p - in));
+            if constexpr (UNMARK) unmark(out, static_cast<size_t>(o - out));
             platform::commit_run(work1, static_cast<uint32_t>(o - out));
             continue;
         }
@@ -88,6 +105,7 @@ inline void run_decoder(platform::Stream& input, platform::Stream& work1, Step s
         auto put = [&bytes, &n](uint8_t c) { bytes[n++] = c; };
         StreamReader rd{input};
         bool complete = step(b, rd, put);
+        if constexpr (UNMARK) unmark(bytes.data(), n);
         platform::put_bytes(work1, bytes.data(), n);
         if (!complete) break;
     }
@@ -103,14 +121,21 @@ inline void put_jis_pair(Put& put, int b1, int b2) {
 }
 
 // One code point as the reader gets it. U+0001-U+007F are their own code
-// in code page 932, so the bulk of any HTML page skips the lookup.
-template <typename Put>
+// in code page 932, so the bulk of any HTML page skips the lookup. KEEP:
+// the output is UTF-8, which keeps every character (emit_code_point).
+template <bool KEEP, typename Put>
 inline void put_code_point(Put& put, uint32_t cp) {
     if (cp - 1 < 0x7F) {
         put(static_cast<uint8_t>(cp));
         return;
     }
-    emit_code_point(cp, put);
+    emit_code_point<KEEP>(cp, put);
+}
+
+// The table's character for a code point, as KEEP asks for it.
+template <bool KEEP>
+inline SjisValue table_value(uint32_t cp) {
+    return KEEP ? unicode_to_sjis_own(cp) : unicode_to_sjis(cp);
 }
 
 // Reads a text in memory, which ends where its view ends.
@@ -134,6 +159,34 @@ size_t decode_text(std::string_view text, char* out, size_t cap, Step step) {
     };
     for (int b = in.next(); b >= 0; b = in.next())
         if (!step(b, in, put)) break;
+    return n;
+}
+
+// The same for UTF-8 output, where cap counts bytes as the limits count
+// them (kept_count) and out has room for KEPT_GROWTH times as many: each
+// step gives one character, which is taken whole or not at all, and none
+// after one that would pass cap. UNMARK: the text's bytes 0xFD are none.
+template <bool UNMARK, typename Step>
+size_t decode_text_kept(std::string_view text, char* out, size_t cap, Step step) {
+    const auto* begin = reinterpret_cast<const uint8_t*>(text.data());
+    TextReader in{begin, begin + text.size()};
+    size_t n = 0, counted = 0;
+    std::array<uint8_t, KEPT_LEN> ch;
+    size_t len = 0;
+    auto put = [&](uint8_t b) { ch[len++] = b; };
+    for (int b = in.next(); b >= 0; b = in.next()) {
+        len = 0;
+        bool complete = step(b, in, put);
+        if (UNMARK) unmark(ch.data(), len);
+        if (len > 0) {
+            CountedChar c = counted_char(ch.data(), len);
+            if (counted + static_cast<size_t>(c.counts) > cap) break;
+            std::memcpy(out + n, ch.data(), len);
+            n += len;
+            counted += static_cast<size_t>(c.counts);
+        }
+        if (!complete) break;
+    }
     return n;
 }
 

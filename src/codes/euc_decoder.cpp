@@ -100,12 +100,18 @@ inline bool euc_step(int b, In& in, Put& put) {
 
 }  // namespace
 
-void decode_euc(platform::Stream& input, platform::Stream& work1) {
-    run_decoder<2>(input, work1, [](int b, auto& in, auto& put) { return euc_step(b, in, put); }, EucBulk{});
+void decode_euc(platform::Stream& input, platform::Stream& work1, bool keep) {
+    auto step = [](int b, auto& in, auto& put) { return euc_step(b, in, put); };
+    if (keep) run_decoder<2, true>(input, work1, step, EucBulk{});
+    else run_decoder<2, false>(input, work1, step, EucBulk{});
 }
 
 size_t euc_text_to_sjis(std::string_view text, char* out, size_t cap) {
     return decode_text(text, out, cap, [](int b, auto& in, auto& put) { return euc_step(b, in, put); });
+}
+
+size_t euc_text_to_sjis_kept(std::string_view text, char* out, size_t cap) {
+    return decode_text_kept<true>(text, out, cap, [](int b, auto& in, auto& put) { return euc_step(b, in, put); });
 }
 
 }  // namespace zemu::codes

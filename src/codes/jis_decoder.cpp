@@ -50,11 +50,10 @@ void read_escape(Reader& in, Put& put, JisState& st) {
     }
 }
 
-}  // namespace
-
-void decode_jis(platform::Stream& input, platform::Stream& work1) {
+template <bool UNMARK>
+void decode_jis_in(platform::Stream& input, platform::Stream& work1) {
     JisState st;
-    run_decoder<3>(input, work1, [&st](int b, auto& in, auto& put) {
+    run_decoder<3, UNMARK>(input, work1, [&st](int b, auto& in, auto& put) {
         if (st.shift_out) {
             if (b == SHIFT_IN) st.shift_out = false;
             else put(katakana_byte(b));
@@ -73,6 +72,13 @@ void decode_jis(platform::Stream& input, platform::Stream& work1) {
         }
         return true;
     });
+}
+
+}  // namespace
+
+void decode_jis(platform::Stream& input, platform::Stream& work1, bool keep) {
+    if (keep) decode_jis_in<true>(input, work1);
+    else decode_jis_in<false>(input, work1);
 }
 
 }  // namespace zemu::codes

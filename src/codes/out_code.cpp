@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "codes/code_bytes.h"
+#include "codes/kept_char.h"
 #include "codes/lead_runs.h"
 #include "codes/sjis_unicode_tables.h"
 #include "shared/simd.h"
@@ -160,14 +161,51 @@ uint8_t* put_packed_exact(uint8_t* o, Packed e) {
     return o + count_of(e);
 }
 
+// A kept character's code point (U+00A0 on) in UTF-8, two to four bytes.
+// With exact, nothing is written beyond them; else four bytes are stored
+// at once, as put_packed stores.
+inline uint8_t* put_utf8(uint8_t* o, uint32_t cp, bool exact = true) {
+    uint32_t bytes, n;
+    if (cp < 0x800) {
+        bytes = (0xC0 | (cp >> 6)) | ((0x80 | (cp & 0x3F)) << 8);
+        n = 2;
+    } else if (cp < 0x10000) {
+        bytes = (0xE0 | (cp >> 12)) | ((0x80 | ((cp >> 6) & 0x3F)) << 8) | ((0x80 | (cp & 0x3F)) << 16);
+        n = 3;
+    } else {
+        bytes = (0xF0 | (cp >> 18)) | ((0x80 | ((cp >> 12) & 0x3F)) << 8) | ((0x80 | ((cp >> 6) & 0x3F)) << 16) |
+                ((0x80 | (cp & 0x3F)) << 24);
+        n = 4;
+    }
+    if (!exact && std::endian::native == std::endian::little) std::memcpy(o, &bytes, 4);
+    else
+        for (uint32_t k = 0; k < n; ++k) o[k] = static_cast<uint8_t>(bytes >> (8 * k));
+    return o + n;
+}
+
+// The code point of the kept character whose mark is at p, the four bytes
+// after it at hand, or NOT_KEPT. The digits are tested together: a digit
+// 0xA0-0xDF plus 0x20 has its two top bits set, a byte above carries out
+// and has them clear (whatever it carries into), a byte below lacks one.
+inline uint32_t kept_at(const uint8_t* p) {
+    uint32_t digits;
+    std::memcpy(&digits, p + 1, 4);
+    if (((digits + 0x20202020u) & 0xC0C0C0C0u) != 0xC0C0C0C0u) return NOT_KEPT;
+    uint32_t cp = (static_cast<uint32_t>(p[1] - KEPT_DIGIT) << 18) | (static_cast<uint32_t>(p[2] - KEPT_DIGIT) << 12) |
+                  (static_cast<uint32_t>(p[3] - KEPT_DIGIT) << 6) | static_cast<uint32_t>(p[4] - KEPT_DIGIT);
+    return is_keepable(cp) ? cp : NOT_KEPT;
+}
+
 // How each output code writes the kinds of character: an ASCII byte, a
 // byte of its own from 0x80 up (a half-width katakana, or "?" for a byte
 // that is no character, a lead without its second byte among them), and a
 // two-byte character. Each writes at o and returns the new end.
 
 // UTF-8 and EUC-JP keep no state: every character is its table entry.
+// keeps: the code writes kept characters (UTF-8 alone).
 struct StatelessOut {
     static constexpr bool stateless = true;
+    static constexpr bool keeps = false;
     static uint8_t* enter_ascii(OutCodeState&, uint8_t* o) { return o; }
     static uint8_t* ascii(OutCodeState&, uint8_t* o, uint8_t b) {
         *o = b;
@@ -178,9 +216,14 @@ struct StatelessOut {
     static uint8_t* pair_exact(OutCodeState&, uint8_t* o, Packed e) { return put_packed_exact(o, e); }
 };
 
+struct Utf8Out : StatelessOut {
+    static constexpr bool keeps = true;
+};
+
 // ISO-2022-JP writes an escape only where the character set changes.
 struct JisOut {
     static constexpr bool stateless = false;
+    static constexpr bool keeps = false;
     static uint8_t* shift_to(OutCodeState& st, uint8_t* o, uint8_t shift) {
         if (st.shift == shift) return o;
         st.shift = shift;
@@ -274,11 +317,13 @@ WIDE_TARGET inline uint8_t* put_group(const Packed* chars, uint8_t* o, __m128i f
 
 // Converts blocks from p, where a character starts, while a block and the
 // byte after it remain; returns where it stopped: before a block that
-// holds a lead whose next byte cannot be its second byte (left to the
-// loop of characters), or with less than a block left. A block of ASCII
+// holds a lead whose next byte cannot be its second byte, or (KEEPS) the
+// mark of a kept character (left to the loop of characters), or with less
+// than a block left. A block of ASCII
 // goes over as it is. Every block holds 32 characters at least, since no
 // two second bytes stand side by side; a lead that ends a block takes the
 // byte after it.
+template <bool KEEPS>
 WIDE_TARGET const uint8_t* convert_blocks(const Packed* chars, const uint8_t* p, const uint8_t* end, uint8_t*& o) {
     while (end - p > WIDE_BLOCK) {
         __m512i v = _mm512_loadu_si512(p);
@@ -292,6 +337,7 @@ WIDE_TARGET const uint8_t* convert_blocks(const Packed* chars, const uint8_t* p,
         uint64_t leads = lead_starts(bytes_in(v, 0x81, 0x1F) | bytes_in(v, 0xE0, 0x1D));
         uint64_t seconds_after = bytes_in(after, 0x40, 0x3F) | bytes_in(after, 0x80, 0x7D);
         if (leads & ~seconds_after) break;
+        if (KEEPS && bytes_in(v, KEPT_MARK, 1)) break;
         uint64_t starts = ~(leads << 1);
         __m512i firsts = _mm512_maskz_compress_epi8(starts, v);
         __m512i afters = _mm512_maskz_compress_epi8(starts, after);
@@ -311,8 +357,49 @@ WIDE_TARGET const uint8_t* convert_blocks(const Packed* chars, const uint8_t* p,
 }
 #else
 bool wide_blocks_available() { return false; }
+template <bool KEEPS>
 const uint8_t* convert_blocks(const Packed*, const uint8_t* p, const uint8_t*, uint8_t*&) { return p; }
 #endif
+
+// The start of a kept character that turned out to be none: the mark is
+// "?", and the digits read after it the bytes they are.
+template <typename Lookup>
+uint8_t* put_broken_kept(OutCodeState& st, const Lookup& t, uint8_t* o) {
+    *o++ = '?';
+    for (int i = st.kept_len - 2; i >= 0; --i)
+        o = put_packed_exact(o, t.single(static_cast<uint8_t>(KEPT_DIGIT + ((st.kept_bits >> (6 * i)) & 0x3F))));
+    st.kept_len = 0;
+    st.kept_bits = 0;
+    return o;
+}
+
+// Reads on in a kept character begun before p, up to its last digit or the
+// end of the piece; returns where it stopped. A byte that is no digit ends
+// it as none and is left to the caller.
+template <typename Lookup>
+const uint8_t* continue_kept(OutCodeState& st, const Lookup& t, const uint8_t* p, const uint8_t* end, uint8_t*& o) {
+    for (; st.kept_len < KEPT_LEN && p < end; ++p) {
+        if (!is_kept_digit(*p)) {
+            o = put_broken_kept(st, t, o);
+            return p;
+        }
+        st.kept_bits = (st.kept_bits << 6) | static_cast<uint32_t>(*p - KEPT_DIGIT);
+        ++st.kept_len;
+    }
+    if (st.kept_len == KEPT_LEN) {
+        if (is_keepable(st.kept_bits)) {
+            o = put_utf8(o, st.kept_bits);
+            st.kept_len = 0;
+            st.kept_bits = 0;
+        } else {
+            --st.kept_len;  // the last digit, when no character, is read again
+            st.kept_bits >>= 6;
+            o = put_broken_kept(st, t, o);
+            return p - 1;
+        }
+    }
+    return p;
+}
 
 // One pass over a piece, by Shift_JIS characters. Each two bytes are
 // looked up as a pair first, which is what most of a Japanese line is; a
@@ -340,6 +427,12 @@ size_t convert_with(OutCodeState& st, const Lookup& t, const uint8_t* in, size_t
     uint8_t* o = out;
     const uint8_t* p = in;
     const uint8_t* end = in + n;
+    if constexpr (Code::keeps) {
+        if (st.kept_len) {
+            p = continue_kept(st, t, p, end, o);
+            if (p == end) return static_cast<size_t>(o - out);
+        }
+    }
     if (st.lead) {
         Packed e = t.pair(static_cast<uint16_t>(st.lead << 8 | p[0]));
         if (e & TAKES_TWO) {
@@ -357,7 +450,7 @@ size_t convert_with(OutCodeState& st, const Lookup& t, const uint8_t* in, size_t
     while (p < last) {
         if constexpr (Code::stateless && Lookup::has_table) {
             if (blocks && p >= blocks_from) {
-                p = convert_blocks(t.t.chars.data(), p, end, o);
+                p = convert_blocks<Code::keeps>(t.t.chars.data(), p, end, o);
                 blocks_from = p + WIDE_BLOCK;
                 if (p >= last) break;
             }
@@ -370,6 +463,18 @@ size_t convert_with(OutCodeState& st, const Lookup& t, const uint8_t* in, size_t
         if (e & TAKES_TWO) {
             o = Code::pair(st, o, e);
             p += 2;
+        } else if (Code::keeps && b == KEPT_MARK) {
+            uint32_t cp = end - p >= KEPT_LEN ? kept_at(p) : NOT_KEPT;
+            if (cp != NOT_KEPT) {
+                o = put_utf8(o, cp, false);
+                p += KEPT_LEN;
+            } else if (end - p < KEPT_LEN) {
+                st.kept_len = 1;
+                p = continue_kept(st, t, p + 1, end, o);
+            } else {
+                *o++ = '?';
+                ++p;
+            }
         } else if (b >= 0x80) {
             o = Code::single(st, o, b, t.single(b));
             ++p;
@@ -385,6 +490,7 @@ size_t convert_with(OutCodeState& st, const Lookup& t, const uint8_t* in, size_t
         uint8_t b = *p;
         if (b < 0x80) o = Code::ascii(st, o, b);
         else if (is_sjis_lead(b)) st.lead = b;
+        else if (Code::keeps && b == KEPT_MARK) st.kept_len = 1;
         else o = Code::single(st, o, b, t.single(b));
     }
     return static_cast<size_t>(o - out);
@@ -398,8 +504,8 @@ constexpr size_t STREAM_PIECE_MIN = 64;
 
 size_t out_code_convert(OutCodeState& st, const uint8_t* in, size_t n, uint8_t* out) {
     switch (st.code) {
-    case CODE_UTF8:
-    case CODE_EUC: return convert_with<StatelessOut>(st, TableLookup{table_for(st.code)}, in, n, out);
+    case CODE_UTF8: return convert_with<Utf8Out>(st, TableLookup{table_for(CODE_UTF8)}, in, n, out);
+    case CODE_EUC: return convert_with<StatelessOut>(st, TableLookup{table_for(CODE_EUC)}, in, n, out);
     case CODE_JIS: return convert_with<JisOut>(st, TableLookup{table_for(CODE_JIS)}, in, n, out);
     default:
         std::memcpy(out, in, n);
@@ -409,8 +515,8 @@ size_t out_code_convert(OutCodeState& st, const uint8_t* in, size_t n, uint8_t* 
 
 size_t out_code_convert_short(OutCodeState& st, const uint8_t* in, size_t n, uint8_t* out) {
     switch (st.code) {
-    case CODE_UTF8:
-    case CODE_EUC: return convert_with<StatelessOut>(st, EntryLookup{st.code}, in, n, out);
+    case CODE_UTF8: return convert_with<Utf8Out>(st, EntryLookup{CODE_UTF8}, in, n, out);
+    case CODE_EUC: return convert_with<StatelessOut>(st, EntryLookup{CODE_EUC}, in, n, out);
     case CODE_JIS: return convert_with<JisOut>(st, EntryLookup{CODE_JIS}, in, n, out);
     default:
         std::memcpy(out, in, n);
@@ -425,6 +531,7 @@ size_t out_code_end(OutCodeState& st, uint8_t* out) {
         *o++ = '?';
         st.lead = 0;
     }
+    if (st.kept_len) o = put_broken_kept(st, EntryLookup{st.code}, o);
     return static_cast<size_t>(o - out);
 }
 

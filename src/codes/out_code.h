@@ -18,6 +18,11 @@ namespace zemu::codes {
 // waits in the state for the next one; out_code_end closes a line (or the
 // text), so that a lead without its second byte becomes "?" and ISO-2022-JP
 // text is back in ASCII before the line end.
+//
+// UTF-8 writes a kept character (codes/kept_char.h) as its code point; one
+// that a piece cuts off waits in the state likewise. Bytes that only look
+// like the start of one are the bytes they are: the mark "?", its digits
+// half-width katakana (or "?" for 0xA0).
 
 // The character set an ISO-2022-JP text is in, as its last escape chose.
 enum JisShift : uint8_t {
@@ -30,17 +35,24 @@ struct OutCodeState {
     CodeKind code = CODE_SJIS;  // CODE_SJIS, CODE_EUC, CODE_JIS or CODE_UTF8
     uint8_t shift = JIS_ASCII;  // ISO-2022-JP: the set the text is in now
     uint8_t lead = 0;           // a lead byte whose second byte is still to come, or 0
+    uint8_t kept_len = 0;       // UTF-8: bytes of a kept character read so far (mark and digits), 0 when none
+    uint32_t kept_bits = 0;     // the six bits of each of its digits read so far, the first highest
 };
 
 // The most bytes one input byte can become: a half-width katakana or a
-// "?" after an escape. A lead waiting from the piece before can add one
-// byte more, to the first byte of a piece.
+// "?" after an escape.
 constexpr size_t OUT_CODE_GROWTH = 4;
-// The most bytes out_code_end writes: a "?" after the escape to ASCII.
-constexpr size_t OUT_CODE_END_MAX = 4;
+// What a piece may write besides for the bytes left over from the piece
+// before: a lead that stands alone ("?"), or the start of a kept
+// character that turns out to be none: "?" and three digits as half-width
+// katakana.
+constexpr size_t OUT_CODE_CARRY = 10;
+// The most bytes out_code_end writes: a "?" after the escape to ASCII, or
+// the start of a kept character as above.
+constexpr size_t OUT_CODE_END_MAX = OUT_CODE_CARRY;
 
 // Room a piece of n bytes needs at the output.
-constexpr size_t out_code_room(size_t n) { return OUT_CODE_GROWTH * n + 1; }
+constexpr size_t out_code_room(size_t n) { return OUT_CODE_GROWTH * n + OUT_CODE_CARRY; }
 
 // Converts n Shift_JIS bytes into the output code at out, which has room
 // for out_code_room(n) bytes; returns how many bytes it wrote. Shift_JIS

@@ -19,6 +19,13 @@ void to_sjis(CodeKind code, platform::Stream& input, platform::Stream& work1);
 // are written, the rest is passed over; returns how many were written.
 size_t text_to_sjis(CodeKind code, std::string_view text, char* out, size_t cap);
 
+// The same for UTF-8 output, which keeps every character (kept_char.h): a
+// character the tables have no own form for becomes a kept character,
+// and cap counts bytes as the limits do (kept_count), so out must have
+// room for KEPT_GROWTH * cap bytes. A character that would pass cap is
+// not taken, nor is anything after it.
+size_t text_to_sjis_kept(CodeKind code, std::string_view text, char* out, size_t cap);
+
 // A Shift_JIS character as code charts write it (0x889F): first byte in
 // the high half, second byte in the low half. SjisValue, what the code
 // page 932 tables hold, has its bytes the other way round.

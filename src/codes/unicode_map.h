@@ -26,6 +26,17 @@ inline SjisValue unicode_to_sjis(uint32_t cp) {
     return 0;
 }
 
+// The table's character only where it is the code point's own, so that
+// UTF-8 output, which reads the work files back, writes the code point
+// itself: no substitute (U+00E9 as "e", U+3094 as the katakana U+30F4), and
+// none of the four private-use characters whose single bytes (0xA0,
+// 0xFD-0xFF) are no characters in Shift_JIS text.
+inline SjisValue unicode_to_sjis_own(uint32_t cp) {
+    if (cp <= 0x00FF) return latin1_own_table[cp];
+    if (cp == 0x3094 || cp - 0xF8F0 < 4) return 0;
+    return unicode_to_sjis(cp);
+}
+
 // Writes a value's bytes through a byte sink: the first byte, or "?" when
 // it is 0, then the second byte when it is not 0.
 template <typename Sink>

@@ -51,12 +51,13 @@ inline uint64_t load_le64(const uint8_t* p) {
 // two of them are taken at once from eight bytes when both are leads
 // 0xE1-0xEF each followed by two trailing bytes and both have a character
 // in the tables. Needs eight bytes at p and four of room at o.
+template <bool KEEP>
 inline bool put_two_three_byte_forms(const uint8_t*& p, uint8_t*& o) {
     uint64_t w = load_le64(p);
     if ((w & 0xC0C0F0C0C0F0ull) != 0x8080E08080E0ull || (w & 0x0F) == 0 || (w & 0x0F000000) == 0) return false;
     uint32_t cp1 = static_cast<uint32_t>(((w & 0x0F) << 12) | ((w >> 2) & 0xFC0) | ((w >> 16) & 0x3F));
     uint32_t cp2 = static_cast<uint32_t>(((w >> 12) & 0xF000) | ((w >> 26) & 0xFC0) | ((w >> 40) & 0x3F));
-    SjisValue v1 = unicode_to_sjis(cp1), v2 = unicode_to_sjis(cp2);
+    SjisValue v1 = table_value<KEEP>(cp1), v2 = table_value<KEEP>(cp2);
     if (v1 == 0 || v2 == 0) return false;
     o[0] = static_cast<uint8_t>(v1);
     o[1] = static_cast<uint8_t>(v1 >> 8);
@@ -81,6 +82,10 @@ inline bool put_two_three_byte_forms(const uint8_t*& p, uint8_t*& o) {
 // where the processor allows: a round stores sixteen but advances only
 // over the leading ones of that kind) or one character, whose one or two
 // bytes are stored at once and counted by what the table gave.
+//
+// KEEP (UTF-8 output) takes the characters the tables lack in bulk too,
+// the four-byte forms among them, each as a kept character (kept_char.h).
+template <bool KEEP>
 struct Utf8Bulk {
     static constexpr bool present = true;
     void operator()(const uint8_t*& p, const uint8_t* p_end, uint8_t*& o, const uint8_t* o_end) const {
@@ -88,16 +93,22 @@ struct Utf8Bulk {
         // at most two for two or three), so while p has moved less than
         // `steps` from where it started, at least four input bytes and two
         // bytes of room are left; and sixteen of each below `wide_steps`.
+        // A kept character writes more than it reads, so KEEP measures
+        // what is left at every round instead, and wants room for one.
         const uint8_t* const p0 = p;
         const uint8_t* const o0 = o;
         const ptrdiff_t steps = std::min(p_end - p0 - 3, o_end - o0 - 1);
         [[maybe_unused]] const ptrdiff_t wide_steps = std::min(p_end - p0 - 15, o_end - o0 - 15);
         const ptrdiff_t pair_steps = std::min(p_end - p0 - 7, o_end - o0 - 3);  // eight bytes in, four of room
-        while (p - p0 < steps) {
+        auto left = [&](ptrdiff_t in, ptrdiff_t room, ptrdiff_t below) {
+            if constexpr (KEEP) return p_end - p >= in && o_end - o >= room;
+            else return p - p0 < below;
+        };
+        while (left(4, KEPT_LEN, steps)) {
             uint32_t b1 = p[0];
             if (b1 - 1 < 0x7F) {
 #if ZEMU_SSE2
-                if (p - p0 < wide_steps) {
+                if (left(16, 16, wide_steps)) {
                     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
                     unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(v)) |
@@ -112,7 +123,7 @@ struct Utf8Bulk {
                 ++p;
                 continue;
             }
-            if (p - p0 < pair_steps && put_two_three_byte_forms(p, o)) continue;
+            if (left(8, 4, pair_steps) && put_two_three_byte_forms<KEEP>(p, o)) continue;
             uint32_t b2 = p[1], b3 = p[2];
             uint32_t cp;
             int len;
@@ -122,11 +133,26 @@ struct Utf8Bulk {
             } else if (b1 - 0xC2 <= 0xDF - 0xC2 && (b2 & 0xC0) == 0x80) {
                 cp = ((b1 & 0x1F) << 6) | (b2 & 0x3F);
                 len = 2;
+            } else if (KEEP && b1 - 0xF0 <= 0xF4 - 0xF0 && both_trailing(b2, b3) && (p[3] & 0xC0) == 0x80) {
+                cp = ((b1 & 0x07) << 18) | ((b2 & 0x3F) << 12) | ((b3 & 0x3F) << 6) | (p[3] & 0x3Fu);
+                if (cp < 0x10000 || cp > 0x10FFFF) return;  // an overlong form, or beyond every code point
+                len = 4;
             } else {
                 return;
             }
-            SjisValue v = unicode_to_sjis(cp);
-            if (v == 0) return;
+            SjisValue v = table_value<KEEP>(cp);
+            if (v == 0) {
+                if constexpr (!KEEP) return;
+                if (is_wide_space(cp)) {
+                    v = ' ';
+                } else if (is_keepable(cp)) {
+                    p += len;
+                    put_kept(cp, [&o](uint8_t b) { *o++ = b; });
+                    continue;
+                } else {
+                    return;
+                }
+            }
             p += len;
             o[0] = static_cast<uint8_t>(v);
             o[1] = static_cast<uint8_t>(v >> 8);
@@ -135,15 +161,15 @@ struct Utf8Bulk {
     }
 };
 
-template <typename In, typename Put>
+template <bool KEEP, typename In, typename Put>
 inline bool utf8_step(int b1, In& in, Put& put) {
     if (b1 < 0x80) {
-        put_code_point(put, static_cast<uint32_t>(b1));
+        put_code_point<KEEP>(put, static_cast<uint32_t>(b1));
         return true;
     }
     const Utf8Lead lead = UTF8_LEADS[static_cast<size_t>(b1)];
     if (lead.trailing == 0) {
-        put_code_point(put, REPLACEMENT_CHARACTER);
+        put_code_point<KEEP>(put, NO_CHARACTER);
         return true;
     }
     uint32_t cp = static_cast<uint32_t>(b1) & (0x3Fu >> lead.trailing);
@@ -151,25 +177,37 @@ inline bool utf8_step(int b1, In& in, Put& put) {
     for (int i = 0; i < lead.trailing; ++i, lo = 0x80, span = 0x3F) {
         int b = in.next();
         if (static_cast<unsigned>(b) - lo > span) {  // the end of the input (-1) too
-            put_code_point(put, REPLACEMENT_CHARACTER);
+            put_code_point<KEEP>(put, NO_CHARACTER);
             if (b < 0) return false;
             in.put_back();
             return true;
         }
         cp = (cp << 6) | static_cast<uint32_t>(b & 0x3F);
     }
-    put_code_point(put, cp);
+    put_code_point<KEEP>(put, cp);
     return true;
+}
+
+template <bool KEEP>
+void decode_utf8_in(platform::Stream& input, platform::Stream& work1) {
+    run_decoder<4, false>(input, work1, [](int b, auto& in, auto& put) { return utf8_step<KEEP>(b, in, put); },
+                          Utf8Bulk<KEEP>{});
 }
 
 }  // namespace
 
-void decode_utf8(platform::Stream& input, platform::Stream& work1) {
-    run_decoder<4>(input, work1, [](int b, auto& in, auto& put) { return utf8_step(b, in, put); }, Utf8Bulk{});
+void decode_utf8(platform::Stream& input, platform::Stream& work1, bool keep) {
+    if (keep) decode_utf8_in<true>(input, work1);
+    else decode_utf8_in<false>(input, work1);
 }
 
 size_t utf8_text_to_sjis(std::string_view text, char* out, size_t cap) {
-    return decode_text(text, out, cap, [](int b, auto& in, auto& put) { return utf8_step(b, in, put); });
+    return decode_text(text, out, cap, [](int b, auto& in, auto& put) { return utf8_step<false>(b, in, put); });
+}
+
+size_t utf8_text_to_sjis_kept(std::string_view text, char* out, size_t cap) {
+    return decode_text_kept<false>(text, out, cap,
+                                   [](int b, auto& in, auto& put) { return utf8_step<true>(b, in, put); });
 }
 
 }  // namespace zemu::codes

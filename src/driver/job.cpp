@@ -240,6 +240,12 @@ void run_passes_2_and_3(void (*work1_done)()) {
 //
 // The job opens and closes every stream; the passes only read, write and
 // seek the streams they are given or reach (shared/streams.h).
+//
+// Both work files hold Shift_JIS text, work file 2 in marked lines
+// (render/state.h). Under UTF-8 output a character that code page 932 has
+// no form of its own for stands in them as a kept character: the byte 0xFD
+// and four digits, 0xA0 plus six bits of its code point each, highest
+// first (codes/kept_char.h); a byte 0xFD of the text is written as 0xFE.
 bool convert_file(const char* input_name, const char* output_name) {
     if (!open_work_file(work1, output_name)) return false;
     if (!open_work_file(work2, output_name)) {

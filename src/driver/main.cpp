@@ -60,7 +60,10 @@ void convert_stdin() {
     platform::attach(input_stream, 0, file ? platform::StreamMode::RANDOM : platform::StreamMode::SEQUENTIAL, "stdin");
     platform::attach(output_stream, 1, platform::StreamMode::APPEND, "stdout");
     CodeKind code = options.output_code;
-    if (!options.output_code_named && platform::is_terminal(1)) options.output_code = console_code_kind();
+    if (!options.output_code_named && platform::is_terminal(1)) {
+        options.output_code = console_code_kind();
+        retake_image_format();
+    }
     bool done = convert_file(nullptr, nullptr);
     options.output_code = code;
     if (!done) finish(1);

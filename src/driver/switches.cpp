@@ -1,10 +1,14 @@
 #include "driver/switches.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "codes/kept_char.h"
 #include "codes/to_sjis.h"
 #include "driver/console.h"
 #include "driver/usage.h"
@@ -82,20 +86,47 @@ bool set_image_replace(char value) {
     return true;
 }
 
+static_assert(IMAGE_FORMAT_SIZE >= codes::KEPT_GROWTH * IMAGE_FORMAT_MAX + 1, "room for a kept /G4 text");
+
+// The /G4 text as typed, while the settings are read: converted again once
+// they all stand, since a /K8 after it decides how.
+std::string_view typed_format;
+
+// Its first bytes, kept for the run: all that can reach image_format under
+// UTF-8 output, where every character counts one byte for at most three
+// typed (a half-width katakana, three bytes in UTF-8, counts one).
+constexpr size_t TYPED_FORMAT_KEPT = 3 * IMAGE_FORMAT_MAX + 3;
+std::array<char, TYPED_FORMAT_KEPT> typed_copy;
+size_t typed_copy_len = 0;
+bool image_format_typed = false;
+
+// The /G4 text into image_format, for the output code as it stands: only
+// the first IMAGE_FORMAT_MAX bytes of the conversion fit, the rest is
+// passed over. Under UTF-8 output the text keeps its characters, and a
+// character that would not fit whole is passed over with the rest.
+void convert_image_format(std::string_view typed) {
+    options.image_format.fill('\0');  // nothing of an earlier text stays behind the new one
+    char* out = options.image_format.data();
+    size_t n = codes::keeps_characters() ? codes::text_to_sjis_kept(console_code_kind(), typed, out, IMAGE_FORMAT_MAX)
+                                         : codes::text_to_sjis(console_code_kind(), typed, out, IMAGE_FORMAT_MAX);
+    options.image_format[n] = '\0';
+}
+
 // The /G4 text runs to the next "/" or the end of the string. It is typed
 // in the console code and goes into the output, so it is converted to
-// Shift_JIS like any input text; only the first IMAGE_FORMAT_MAX bytes of
-// the conversion fit, the rest is passed over. Returns where the text
-// ended, which is where the search for the next switch goes on.
+// Shift_JIS like any input text. Returns where the text ended, which is
+// where the search for the next switch goes on.
 const char* take_image_format(const char* p) {
     options.image_replace = true;
     options.image_style = ImageStyle::USER_FORMAT;
     options.image_format.fill('\0');  // nothing of an earlier text stays behind the new one
     const char* end = console_find(p, '/');
     if (!end) end = p + std::strlen(p);
-    size_t n = codes::text_to_sjis(console_code_kind(), {p, static_cast<size_t>(end - p)},
-                                   options.image_format.data(), IMAGE_FORMAT_MAX);
-    options.image_format[n] = '\0';
+    typed_format = {p, static_cast<size_t>(end - p)};
+    typed_copy_len = std::min(typed_format.size(), TYPED_FORMAT_KEPT);
+    std::memcpy(typed_copy.data(), p, typed_copy_len);
+    image_format_typed = true;
+    convert_image_format(typed_format);
     return end;
 }
 
@@ -232,10 +263,12 @@ SwitchOutcome apply_switches(const char* text) {
     return SwitchOutcome::APPLIED;
 }
 
+namespace {
+
 // ZEMU first, so that the arguments override it; TEMP and TMP set the same
 // field, so the one standing later in the environment wins. Then the
 // arguments from left to right: "--help" counts as /H where it stands.
-SwitchOutcome apply_settings(const Arguments& args, char** envp) {
+SwitchOutcome apply_all_settings(const Arguments& args, char** envp) {
     for (char** e = envp; e && *e; ++e) {
         if (const char* zemu = env_value(*e, "ZEMU=")) {
             SwitchOutcome outcome = apply_switches(zemu);
@@ -256,7 +289,20 @@ SwitchOutcome apply_settings(const Arguments& args, char** envp) {
     return SwitchOutcome::APPLIED;
 }
 
+}  // namespace
+
+SwitchOutcome apply_settings(const Arguments& args, char** envp) {
+    SwitchOutcome outcome = apply_all_settings(args, envp);
+    if (outcome == SwitchOutcome::APPLIED && typed_format.data()) convert_image_format(typed_format);
+    typed_format = {};
+    return outcome;
+}
+
 void load_settings(const Arguments& args, char** envp) { act_on(apply_settings(args, envp)); }
+
+void retake_image_format() {
+    if (image_format_typed && codes::keeps_characters()) convert_image_format({typed_copy.data(), typed_copy_len});
+}
 
 bool banner_wanted(const Arguments& args, char** envp) {
     bool shown = Options{}.show_progress;

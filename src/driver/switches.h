@@ -16,6 +16,11 @@ void load_settings(const Arguments& args, char** envp);
 // after one that ends the run (/H /B0 writes none).
 bool banner_wanted(const Arguments& args, char** envp);
 
+// The /G4 text converted again, for the output code as it now stands: a
+// terminal that gets its own code, chosen after the switches, may be one
+// that keeps every character.
+void retake_image_format();
+
 // How reading switches ended: every switch applied, the help switch met,
 // or a value refused. The readers below stop at the first HELP or REFUSED
 // and leave ending the program to load_settings.

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "codes/char_widths.h"
+#include "codes/kept_char.h"
 #include "codes/out_code.h"
 #include "platform/stream.h"
 #include "render/byte_scan.h"
@@ -104,6 +106,64 @@ constexpr std::array<char, 256> SPACES = [] {
     return spaces;
 }();
 
+// Whether work file 2 holds the grid's marks (/R1 /D0, state.h).
+bool marks_on = false;
+
+// The columns of the line from the read position on, up to its LF or the
+// end of the file, counted until they pass the width: every byte one
+// column, as the text is laid out in Shift_JIS, and a kept character
+// (codes/kept_char.h) its own columns. Bytes that only start one count
+// one each, as pass 3 writes them. ended: the line has its LF. (Under the
+// grid's marks a GRID_ESC counts nothing: the byte of its pair counts.)
+int line_columns(int width, bool& ended) {
+    int columns = 0;
+    ended = false;
+    while (columns <= width) {
+        int c = get_byte(work_file2);
+        if (c < 0) break;
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        if (c == GRID_ESC && marks_on) continue;
+        if (c != codes::KEPT_MARK) {
+            ++columns;
+            continue;
+        }
+        uint8_t digits[codes::KEPT_LEN - 1];
+        int k = 0;
+        for (int d; k < codes::KEPT_LEN - 1 && (d = get_byte(work_file2)) >= 0; ++k) {
+            if (!codes::is_kept_digit(static_cast<uint8_t>(d))) {
+                platform::seek(work_file2, platform::tell(work_file2) - 1);
+                break;
+            }
+            digits[k] = static_cast<uint8_t>(d);
+        }
+        uint32_t cp = k == codes::KEPT_LEN - 1 ? codes::read_kept_digits(digits) : codes::NOT_KEPT;
+        if (cp == codes::NOT_KEPT) columns += 1 + k;
+        else columns += codes::is_private_single(cp) ? 1 : codes::char_columns(cp);
+    }
+    return columns;
+}
+
+bool holds_kept(const uint8_t* body, int r) { return std::memchr(body, codes::KEPT_MARK, static_cast<size_t>(r)) != nullptr; }
+
+// The blanks before a centred or right-aligned line that holds kept
+// characters, whose r bytes (up to the width and one more) have been read:
+// the line is counted by columns to its end and is then to be read again
+// from its start, where this leaves work file 2. 0 for a line as wide as
+// the width or wider, as for one of as many bytes.
+int kept_line_padding(int r, bool center, int width) {
+    FilePos body_start = platform::tell(work_file2) - r;
+    platform::seek(work_file2, body_start);
+    bool ended;
+    int columns = line_columns(width, ended);
+    platform::seek(work_file2, body_start);
+    int counted = columns + (ended ? 1 : 0);
+    if (counted >= width + 1) return 0;
+    return center ? (width - counted) / 2 + 1 : width - counted + 1;
+}
+
 bool same_marker(const uint8_t* head, const char* marker) {
     return starts_folded(head, std::string_view{marker, MARKER_LEN});
 }
@@ -111,8 +171,15 @@ bool same_marker(const uint8_t* head, const char* marker) {
 // Pass 3, from work file 2 onto laid_out. Markers go; centred and
 // right-aligned lines narrower than the width get leading spaces; every LF
 // becomes a line end.
+//
+// A line's width is its byte count, the LF included, read up to the width
+// and one more. Under UTF-8 output a line that holds kept characters is
+// counted by columns instead, read through to its end (its bytes have no
+// bound: a character of no columns may follow another without end), and
+// then read again from its start to be written.
 void write_aligned_lines() {
     const int width = options.line_width;
+    const bool keeps = codes::keeps_characters();
     uint8_t head[MARKER_LEN];
     // The line after a centre or right marker, read up to its LF and at
     // most width + 1 bytes: its text, then its LF if that came first. A
@@ -149,6 +216,12 @@ void write_aligned_lines() {
         }
         int r = read_upto_lf(body, width + 1);
         if (r == 0) break;
+        if (keeps && holds_kept(body, r)) {
+            int pad = kept_line_padding(r, center, width);
+            if (pad > 0) put_text(reinterpret_cast<const uint8_t*>(SPACES.data()), static_cast<uint32_t>(pad));
+            copy_line();
+            continue;
+        }
         if (r == width + 1) {
             platform::seek(work_file2, platform::tell(work_file2) - r);
             copy_line();
@@ -185,8 +258,6 @@ struct EmptyLines {
     bool last_empty = false;  // the line written last is an empty one (of preformatted text)
 };
 
-// Whether work file 2 holds the grid's marks.
-bool marks_on = false;
 
 void put_spaces(uint32_t n) {
     while (n > 0) {
@@ -393,6 +464,28 @@ int read_marked_upto_lf(uint8_t* buf, int n) {
 // ---------------------------------------------------------------------------
 // Tables as a grid
 
+// Whether the output is UTF-8, where kept characters count their columns.
+bool keeps_on = false;
+
+// The columns of the text bytes p[0, n): one a byte, as the text is laid
+// out in Shift_JIS, and under UTF-8 output a kept character its own (one
+// cut off by the end counts a column a byte).
+uint32_t text_columns(const uint8_t* p, uint32_t n) {
+    if (!keeps_on || !std::memchr(p, codes::KEPT_MARK, n)) return n;
+    uint32_t columns = 0;
+    for (uint32_t i = 0; i < n;) {
+        uint32_t cp = codes::read_kept(p + i, n - i);
+        if (cp == codes::NOT_KEPT) {
+            ++columns;
+            ++i;
+            continue;
+        }
+        columns += codes::is_private_single(cp) ? 1 : static_cast<uint32_t>(codes::char_columns(cp));
+        i += codes::KEPT_LEN;
+    }
+    return columns;
+}
+
 // The pieces a row line is read in, after its marker.
 enum class PieceKind : uint8_t {
     TEXT,          // bytes of text other than blanks (count of them at bytes)
@@ -407,7 +500,7 @@ struct Piece {
     PieceKind kind;
     const uint8_t* bytes;  // TEXT: where its bytes lie, valid until the next read
     uint32_t count;        // TEXT: how many
-    uint8_t byte;          // TEXT of the byte of a pair: that byte (bytes points to it)
+    std::array<uint8_t, codes::KEPT_LEN> held;  // TEXT read byte by byte (a pair's byte, a kept character): its bytes
 };
 
 // The piece of a byte that is no text byte: a blank or a mark. False for
@@ -424,8 +517,8 @@ bool mark_piece(uint8_t b, Piece& p) {
 
 void pair_piece(uint8_t b, Piece& p) {
     p.kind = PieceKind::TEXT;
-    p.byte = b;
-    p.bytes = &p.byte;
+    p.held[0] = b;
+    p.bytes = p.held.data();
     p.count = 1;
 }
 
@@ -442,11 +535,33 @@ struct SpanPieces {
 
 // The next piece. A run of text is taken as it stands, up to a blank, a
 // LF or a byte of the marks.
+// A run that the buffer's end cuts in a kept character stops before it,
+// and the character is then read whole, byte by byte.
 void next_piece(StreamPieces&, Piece& p) {
     uint32_t n;
     const uint8_t* run = platform::read_run(work_file2, n);
     if (n > 0) {
         uint32_t k = find_first_of<' ', '\n', GRID_ESC, CELL_MARK, FIRST_CELL_MARK, TEXT_BLANK_MARK>(run, n);
+        if (keeps_on && k == n) {
+            uint32_t from = n > codes::KEPT_LEN - 1 ? n - (codes::KEPT_LEN - 1) : 0;
+            const void* mark = std::memchr(run + from, codes::KEPT_MARK, n - from);
+            if (mark) k = static_cast<uint32_t>(static_cast<const uint8_t*>(mark) - run);
+        }
+        if (k == 0 && keeps_on && run[0] == codes::KEPT_MARK) {
+            // The mark and the digits after it, as far as they go.
+            uint32_t got = 0;
+            for (int c; got < static_cast<uint32_t>(codes::KEPT_LEN) && (c = get_byte(work_file2)) >= 0;) {
+                if (got > 0 && !codes::is_kept_digit(static_cast<uint8_t>(c))) {
+                    platform::seek(work_file2, platform::tell(work_file2) - 1);
+                    break;
+                }
+                p.held[got++] = static_cast<uint8_t>(c);
+            }
+            p.kind = PieceKind::TEXT;
+            p.bytes = p.held.data();
+            p.count = got;
+            return;
+        }
         if (k > 0) {
             platform::skip_run(work_file2, k);
             p.kind = PieceKind::TEXT;
@@ -632,7 +747,7 @@ bool measure_pieces(PIECES& src, RowWidths& r, bool pre) {
         switch (p.kind) {
         case PieceKind::TEXT:
             take_waiting(cell);
-            cell.width += p.count;
+            cell.width += text_columns(p.bytes, p.count);
             cell.reach = cell.width;
             break;
         case PieceKind::TEXT_BLANK:
@@ -678,7 +793,7 @@ char measure_row(const uint8_t* marker, uint32_t indent) {
         const uint8_t* a = p;
         const uint8_t* b = q;
         trim_blanks(a, b);
-        uint32_t w = static_cast<uint32_t>(b - a);
+        uint32_t w = text_columns(a, static_cast<uint32_t>(b - a));
         if (!measured_cell(r, w, w)) return VERDICT_COLUMNS;
         if (*q == '\n') {
             platform::skip_run(work_file2, static_cast<uint32_t>(q + 1 - run));
@@ -812,7 +927,7 @@ void write_pieces(PIECES& src, RowText& r) {
         case PieceKind::TEXT:
             r.held += take_waiting(cell);
             row_bytes(r, p.bytes, p.count);
-            cell.width += p.count;
+            cell.width += text_columns(p.bytes, p.count);
             break;
         case PieceKind::TEXT_BLANK:
             r.held += take_waiting(cell) + 1;
@@ -855,13 +970,14 @@ void write_grid_row(const uint8_t* marker, uint32_t pad, EmptyLines& e) {
         const uint8_t* a = p;
         const uint8_t* b = q;
         trim_blanks(a, b);
-        row_bytes(r, a, static_cast<uint32_t>(b - a));
+        uint32_t n_bytes = static_cast<uint32_t>(b - a);
+        row_bytes(r, a, n_bytes);
         if (*q == '\n') {
             platform::skip_run(work_file2, static_cast<uint32_t>(q + 1 - run));
             end_row(r);
             return;
         }
-        end_cell(r, static_cast<uint32_t>(b - a));
+        end_cell(r, text_columns(a, n_bytes));
         p = q + 1;
     }
     const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
@@ -941,10 +1057,12 @@ LineKind row_line_kind(const uint8_t* marker) {
 
 void align_readable() {
     const int width = options.line_width;
+    const bool keeps = codes::keeps_characters();
     uint8_t head[MARKER_LEN];
     uint8_t body[LINE_WIDTH_MAX + 1];  // as in write_aligned_lines
     EmptyLines e;
     marks_on = grid_marks_wanted();
+    keeps_on = keeps;
     table_report = TableReport{};
     platform::rewind(work_file2);
     for (;;) {
@@ -982,6 +1100,18 @@ void align_readable() {
         FilePos body_at = platform::tell(work_file2);
         int r = marks_on ? read_marked_upto_lf(body, width + 1) : read_upto_lf(body, width + 1);
         if (r == 0) break;
+        if (keeps && holds_kept(body, r)) {
+            // (The bytes read for the r of text: with the marks, more.)
+            int pad = kept_line_padding(static_cast<int>(platform::tell(work_file2) - body_at), k.center, width);
+            if (pad == 0) {
+                copy_unless_blank(e, k.pre);
+                continue;
+            }
+            text_line(e);
+            put_spaces(static_cast<uint32_t>(pad));
+            copy_rest_of_line();
+            continue;
+        }
         if (r == width + 1) {
             platform::seek(work_file2, body_at);
             copy_unless_blank(e, k.pre);

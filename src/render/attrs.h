@@ -13,6 +13,9 @@ void lower_case(char* text);
 // quote, a blank or ">"; copy_attr_text stops only at a double quote or ">"
 // (an unquoted value then runs to the end of the tag text). At most n - 1
 // bytes are copied and a zero ends dest; the result is the count copied.
+// Under UTF-8 output n - 1 bytes are counted as the limits count them
+// (codes/kept_char.h), no character is cut, and dest must have room for
+// KEPT_GROWTH times as many.
 int16_t copy_attr_token(char* dest, const char* src, int n);
 int16_t copy_attr_text(char* dest, const char* src, int n);
 

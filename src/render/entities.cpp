@@ -147,8 +147,7 @@ bool read_number(const uint8_t* p, int base, int64_t& value) {
 
 // "#" and decimal, then "#x" and hexadecimal, then "#X" and hexadecimal.
 // The number names its code point itself; a negative number, a surrogate
-// half or a number beyond U+10FFFF names none and stands for the
-// replacement character.
+// half or a number beyond U+10FFFF names none (NO_CHARACTER, one "?").
 bool read_numeric_name(const char* name, uint32_t& cp) {
     const auto* p = reinterpret_cast<const uint8_t*>(name);
     int64_t value = 0;
@@ -156,7 +155,7 @@ bool read_numeric_name(const char* name, uint32_t& cp) {
                 (p[1] == 'X' && read_number(p + 2, 16, value));
     if (!read) return false;
     bool names_one = value >= 0 && value < BEYOND_CODE_POINTS && (value < 0xD800 || value > 0xDFFF);
-    cp = names_one ? static_cast<uint32_t>(value) : codes::REPLACEMENT_CHARACTER;
+    cp = names_one ? static_cast<uint32_t>(value) : codes::NO_CHARACTER;
     return true;
 }
 
@@ -240,7 +239,9 @@ bool decode_name(const char* name, uint64_t key, ReferenceText& text) {
     bool found = name[0] == '#' ? read_numeric_name(name, cp) : find_named(key, cp);
     if (!found) return false;
     text.length = 0;
-    codes::emit_code_point(cp, [&text](uint8_t b) { text.bytes[static_cast<size_t>(text.length++)] = b; });
+    auto sink = [&text](uint8_t b) { text.bytes[static_cast<size_t>(text.length++)] = b; };
+    if (codes::keeps_characters()) codes::emit_code_point<true>(cp, sink);
+    else codes::emit_code_point<false>(cp, sink);
     return true;
 }
 

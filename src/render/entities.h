@@ -4,9 +4,10 @@
 
 namespace zemu::render {
 
-// The bytes a character reference stands for: at most three ("(C)"), and
-// none for a character that shows nothing.
-constexpr int REFERENCE_TEXT_MAX = 3;
+// The bytes a character reference stands for: at most five (a kept
+// character, codes/kept_char.h; "(C)" is three), and none for a character
+// that shows nothing.
+constexpr int REFERENCE_TEXT_MAX = 5;
 
 struct ReferenceText {
     std::array<uint8_t, REFERENCE_TEXT_MAX> bytes;  // the Shift_JIS bytes, in order

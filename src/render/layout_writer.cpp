@@ -6,6 +6,8 @@
 
 #include "render/layout_writer.h"
 
+#include "codes/char_widths.h"
+#include "codes/kept_char.h"
 #include "platform/stream.h"
 #include "render/state.h"
 #include "render/table_marks.h"
@@ -130,6 +132,38 @@ bool two_bytes_end_at(FilePos pos) {
     return (last - p) % 2 == 1;
 }
 
+// The columns of a kept character (codes/kept_char.h): a private-use
+// single byte of code page 932 is one, as that byte is.
+int kept_columns(uint32_t cp) { return codes::is_private_single(cp) ? 1 : codes::char_columns(cp); }
+
+// Whether a kept character of two columns ends at pos (under UTF-8 output).
+bool wide_kept_ends_at(FilePos pos) {
+    uint8_t bytes[codes::KEPT_LEN];
+    for (int i = 0; i < codes::KEPT_LEN; ++i) {
+        int b = byte_before(pos - codes::KEPT_LEN + i);
+        if (b < 0) return false;
+        bytes[i] = static_cast<uint8_t>(b);
+    }
+    uint32_t cp = codes::read_kept(bytes, codes::KEPT_LEN);
+    return cp != codes::NOT_KEPT && kept_columns(cp) == 2;
+}
+
+}  // namespace
+
+bool opens_wide_kept(const uint8_t* after, size_t n) {
+    if (!codes::keeps_characters() || n < codes::KEPT_LEN - 1) return false;
+    uint32_t cp = codes::read_kept_digits(after);
+    return cp != codes::NOT_KEPT && kept_columns(cp) == 2;
+}
+
+namespace {
+
+// A character of two columns ends at pos: a two-byte one, or under UTF-8
+// output a wide kept character.
+bool wide_char_ends_at(FilePos pos) {
+    return two_bytes_end_at(pos) || (codes::keeps_characters() && wide_kept_ends_at(pos));
+}
+
 }  // namespace
 
 // The blanks are taken back when the character written before them is a
@@ -138,7 +172,7 @@ bool two_bytes_end_at(FilePos pos) {
 void join_source_lines() {
     FilePos start = rs.blanks_start_pos;
     rs.join_pos = NO_POS;
-    if (!two_bytes_end_at(start)) return;
+    if (!wide_char_ends_at(start)) return;
     FilePos n = out_pos() - start;
     seek_to(start);
     rs.column = static_cast<int16_t>(rs.column - n);
@@ -182,8 +216,17 @@ bool listed(const uint16_t (&list)[N], uint16_t c) {
 bool must_not_begin(uint16_t c) { return listed(NO_LINE_START, c); }
 bool must_not_end(uint16_t c) { return listed(NO_LINE_END, c); }
 
-// An ASCII character other than the blank: a word is made of them.
-bool is_word_char(uint16_t c) { return c >= 0x21 && c <= 0x7E; }
+// What a kept character (codes/kept_char.h) stands as among the
+// characters put_byte completed: one of one column is a letter of a word
+// (as é, which Shift_JIS writes e), a wide one is like a two-byte
+// character; neither is in the lists above. No byte and no two-byte
+// character (first byte from 0x80) has such a value.
+constexpr uint16_t KEPT_NARROW = 0x0101;
+constexpr uint16_t KEPT_WIDE = 0x0102;
+
+// An ASCII character other than the blank: a word is made of them, and of
+// kept characters of one column.
+bool is_word_char(uint16_t c) { return (c >= 0x21 && c <= 0x7E) || c == KEPT_NARROW; }
 
 // Where the text of the current line begins: after its indentation, and
 // after the bullet, number or DD blanks of an item's line.
@@ -211,9 +254,23 @@ void note_char(uint16_t c, FilePos start) {
 // characters written last. Under the grid's marks the bytes written for
 // it may be others: shown, after a GRID_ESC when prefixed; still one
 // character, b, of one column.
+//
+// A byte with bit 7 set opens a two-byte character when no first byte
+// waits; under UTF-8 output, which cuts no character, a lead byte opens
+// one also after a first byte that is no lead byte (a single-byte
+// katakana), which is then a character of its own.
+template <bool KEEPS>
+[[gnu::always_inline]] inline bool opens_char(uint8_t b) {
+    if (!(b & 0x80)) return false;
+    if (rs.trail_flag == 0) return true;
+    return KEEPS && !is_sjis_lead(rs.lead_byte) && is_sjis_lead(b);
+}
+
+template <bool KEEPS>
 void put_tracked(uint8_t b, uint8_t shown, bool prefixed) {
     FilePos at = out_pos();
-    bool first = (b & 0x80) && rs.trail_flag == 0;
+    bool first = opens_char<KEEPS>(b);
+    if (KEEPS && first && rs.trail_flag) note_char(rs.lead_byte, rs.lead_pos);
     rs.column = static_cast<int16_t>(rs.column + 1);
     if (prefixed) write_raw(GRID_ESC);
     write_raw(shown);
@@ -232,32 +289,67 @@ void put_tracked(uint8_t b, uint8_t shown, bool prefixed) {
     note_char(b, at);
 }
 
-void put_tracked(uint8_t b) { put_tracked(b, b, false); }
+template <bool KEEPS>
+void put_tracked(uint8_t b) {
+    put_tracked<KEEPS>(b, b, false);
+}
 
 // A text byte, in the form the marks want.
+template <bool KEEPS>
 void put_text_tracked(uint8_t b) {
     if (!rs.grid_marks) {
-        put_tracked(b);
+        put_tracked<KEEPS>(b);
         return;
     }
     bool prefixed;
     uint8_t shown = marked_text_byte(b, prefixed);
-    put_tracked(b, shown, prefixed);
+    put_tracked<KEEPS>(b, shown, prefixed);
 }
 
-// Bytes taken from the line written again, as they were counted: a pair
-// as the byte of the text it holds, a mark that stands for a blank as
-// that blank (as a delimiter or a blank written as they are would be).
-void put_again(const uint8_t* bytes, FilePos n) {
-    for (FilePos i = 0; i < n; ++i) {
-        uint8_t b = bytes[i];
-        if (rs.grid_marks && b == GRID_ESC && i + 1 < n) {
-            ++i;
-            put_tracked(bytes[i], bytes[i], true);
-        } else if (rs.grid_marks && is_blank_mark(b)) {
-            put_tracked(' ', b, false);
+// Under the grid's marks, a byte taken back from the line that is a pair
+// or a mark standing for a blank goes again as it was counted: the pair as
+// the byte of the text it holds, the mark as that blank (as a delimiter or
+// a blank written as they are would be). Answers how many bytes it took.
+template <bool KEEPS>
+FilePos put_mark_again(const uint8_t* p, FilePos n) {
+    if (p[0] == GRID_ESC && n > 1) {
+        put_tracked<KEEPS>(p[1], p[1], true);
+        return 2;
+    }
+    if (is_blank_mark(p[0])) {
+        put_tracked<KEEPS>(' ', p[0], false);
+        return 1;
+    }
+    put_tracked<KEEPS>(p[0]);
+    return 1;
+}
+
+// A kept character, its bytes at hand: its columns are counted, and one of
+// no columns becomes part of the character before it, whose line it keeps.
+void put_tracked_kept(uint32_t cp, const uint8_t* bytes) {
+    FilePos at = out_pos();
+    int columns = kept_columns(cp);
+    rs.trail_flag = 0;
+    rs.column = static_cast<int16_t>(rs.column + columns);
+    for (int i = 0; i < codes::KEPT_LEN; ++i) write_raw(bytes[i]);
+    if (columns > 0) note_char(columns == 1 ? KEPT_NARROW : KEPT_WIDE, at);
+    else if (rs.last_char_pos != NO_POS && rs.last_char_end == at) rs.last_char_end = out_pos();
+}
+
+// put_tracked over bytes taken back from the line, the kept characters
+// among them (under UTF-8 output) whole.
+void put_tracked_run(const uint8_t* p, FilePos n) {
+    const bool keeps = codes::keeps_characters();
+    for (FilePos i = 0; i < n;) {
+        uint32_t cp = keeps ? codes::read_kept(p + i, static_cast<size_t>(n - i)) : codes::NOT_KEPT;
+        if (cp != codes::NOT_KEPT) {
+            put_tracked_kept(cp, p + i);
+            i += codes::KEPT_LEN;
+        } else if (rs.grid_marks && is_grid_byte(p[i])) {
+            i += keeps ? put_mark_again<true>(p + i, n - i) : put_mark_again<false>(p + i, n - i);
         } else {
-            put_tracked(b);
+            if (keeps) put_tracked<true>(p[i++]);
+            else put_tracked<false>(p[i++]);
         }
     }
 }
@@ -273,7 +365,7 @@ void carry_to_next_line(FilePos at) {
     rs.trail_flag = 0;
     if (rs.space_pos > at) rs.space_pos = 0;
     begin_line(0);
-    put_again(carried, n);
+    put_tracked_run(carried, n);
 }
 
 // The line breaks after its last blank, which is not written: what
@@ -292,7 +384,7 @@ bool break_after_blank() {
     rs.space_pos = 0;
     rs.trail_flag = 0;
     begin_line(0);
-    put_again(word, n);
+    put_tracked_run(word, n);
     return true;
 }
 
@@ -316,23 +408,61 @@ void break_before(uint16_t c, FilePos pos) {
     if (at != pos && is_word_char(rs.last_char) && rs.prev_char_pos != NO_POS && is_word_char(rs.prev_char) &&
         break_after_blank())
         return;
-    if (at == out_pos() || byte_before(at) < 0) begin_line(0);
+    // (A character with marks of no columns after it may be longer than
+    // what can be carried.)
+    if (at == out_pos() || byte_before(at) < 0 || out_pos() - at > WORD_MAX) begin_line(0);
     else carry_to_next_line(at);
 }
 
-// Inside a word (b and the character before it are ASCII, not blanks) the
+// Inside a word (c and the character before it are ASCII, not blanks) the
 // line breaks after its last blank.
-bool wrap_word(uint8_t b) {
-    if (!is_word_char(b) || !last_char_here() || !is_word_char(rs.last_char)) return false;
+bool wrap_word(uint16_t c) {
+    if (!is_word_char(c) || !last_char_here() || !is_word_char(rs.last_char)) return false;
     return break_after_blank();
 }
 
-}  // namespace
+// Under UTF-8 output: a first byte that is no lead byte (a single-byte
+// katakana), waiting for a byte to make a character with, is a character
+// of its own when one follows that it does not pair with; the break put
+// off until its second byte is made now.
+void settle_single() {
+    if (rs.trail_flag == 0) return;
+    if (rs.wrap_lead_pos != NO_POS && rs.wrap_lead_pos == out_pos() - 1) {
+        rs.wrap_lead_pos = NO_POS;
+        break_before(rs.lead_byte, rs.lead_pos);
+    }
+    if (rs.trail_flag && rs.lead_pos == out_pos() - 1) note_char(rs.lead_byte, rs.lead_pos);
+    rs.trail_flag = 0;
+}
+
+// A kept character under /R1: joined to a line before it as a character of
+// its width, and under /Q broken before as one (a word goes on over one of
+// one column); one of no columns stays with the character before it.
+void put_readable_kept(uint32_t cp, const uint8_t* bytes) {
+    if (rs.grid_marks) before_marked_text();
+    int columns = kept_columns(cp);
+    if (out_pos() == rs.join_pos && rs.trail_flag == 0 && columns == 2) join_source_lines();
+    rs.join_pos = NO_POS;
+    if (!options.force_wrap) {
+        for (int i = 0; i < codes::KEPT_LEN; ++i) write_raw(bytes[i]);
+        return;
+    }
+    rs.wrapping = 1;
+    settle_single();
+    const int width = options.line_width;
+    if (columns > 0 && rs.column + columns > width) {
+        uint16_t c = columns == 1 ? KEPT_NARROW : KEPT_WIDE;
+        if (!wrap_word(c) || rs.column + columns > width) break_before(c, out_pos());
+    }
+    rs.wrapping = 0;
+    put_tracked_kept(cp, bytes);
+}
 
 // The widths are today's: a byte is a column, a first byte breaks the line
 // when it would end at the width, any other byte when the line is full. A
 // first byte's break waits for its second byte, which tells the character.
-void put_readable_byte(uint8_t b) {
+template <bool KEEPS>
+[[gnu::always_inline]] inline void put_plain_readable_byte(uint8_t b) {
     if (rs.grid_marks) {
         before_marked_text();
         if (b == '\n') note_text_line_end();
@@ -353,7 +483,8 @@ void put_readable_byte(uint8_t b) {
     }
     rs.wrapping = 1;
     const int width = options.line_width;
-    if ((b & 0x80) && rs.trail_flag == 0) {
+    if (opens_char<KEEPS>(b)) {
+        if (KEEPS && rs.trail_flag) settle_single();
         rs.wrap_lead_pos = rs.column >= width - 1 ? out_pos() : NO_POS;
     } else if (rs.trail_flag) {
         if (rs.wrap_lead_pos != NO_POS && rs.wrap_lead_pos == out_pos() - 1) {
@@ -368,7 +499,35 @@ void put_readable_byte(uint8_t b) {
         if (!wrap_word(b) || rs.column >= width) break_before(b, out_pos());
     }
     rs.wrapping = 0;
-    put_text_tracked(b);
+    put_text_tracked<KEEPS>(b);
+}
+
+// Under UTF-8 output the bytes of a kept character wait until it is whole.
+void release_readable_held() { release_kept_bytes(put_plain_readable_byte<true>); }
+
+void hold_readable_kept(uint8_t b) { hold_kept_byte(b, put_plain_readable_byte<true>, put_readable_kept); }
+
+}  // namespace
+
+void release_readable_kept() {
+    if (rs.kept_len > 0) release_readable_held();
+}
+
+void put_readable_byte(uint8_t b) {
+    if (!codes::keeps_characters()) put_plain_readable_byte<false>(b);
+    else if (rs.kept_len > 0 || b == codes::KEPT_MARK) hold_readable_kept(b);
+    else put_plain_readable_byte<true>(b);
+}
+
+void put_readable_run(const uint8_t* p, uint32_t n) {
+    if (!codes::keeps_characters()) {
+        for (uint32_t i = 0; i < n; ++i) put_plain_readable_byte<false>(p[i]);
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        if (rs.kept_len > 0 || p[i] == codes::KEPT_MARK) hold_readable_kept(p[i]);
+        else put_plain_readable_byte<true>(p[i]);
+    }
 }
 
 }  // namespace zemu::render

@@ -54,6 +54,12 @@ void join_source_lines();
 // words whole and keeps the characters that may not begin or end a line
 // off those places.
 void put_readable_byte(uint8_t b);
+// put_readable_byte on each of p[0, n).
+void put_readable_run(const uint8_t* p, uint32_t n);
+// Under UTF-8 output put_readable_byte holds the bytes of a kept character
+// back until it is whole; at the end of the text, bytes still held (which
+// made none) go out as they are.
+void release_readable_kept();
 
 // A blank of the source text: outside preformatted text under /R1 it
 // counts for the join of Japanese lines and for the text of an item.
@@ -65,12 +71,17 @@ inline void put_text_blank(uint8_t c) {
     put_space();
 }
 
-// Before a byte of text that opens a character, written past put_byte:
-// the run of blanks before it is over. (A block tag that waits after a
-// cell's text makes its break first.)
-inline void join_before(uint8_t b) {
+// Under UTF-8 output, whether the n bytes after a byte 0xFD make it a kept
+// character of two columns (codes/kept_char.h).
+bool opens_wide_kept(const uint8_t* after, size_t n);
+
+// Before a byte of text that opens a character, written past put_byte,
+// with the n bytes after it that are at hand: the run of blanks before it
+// is over. (A block tag that waits after a cell's text makes its break
+// first.)
+inline void join_before(uint8_t b, const uint8_t* after, size_t n) {
     if (rs.cell_break != CellBreak::NONE) make_cell_break();
-    if (out_pos() == rs.join_pos && is_sjis_lead(b)) join_source_lines();
+    if (out_pos() == rs.join_pos && (is_sjis_lead(b) || (b == codes::KEPT_MARK && opens_wide_kept(after, n)))) join_source_lines();
     rs.join_pos = NO_POS;
 }
 

@@ -84,6 +84,94 @@ uint32_t bytes_before_skip(const char* tag, int i, uint32_t k, Skip& skip) {
     return k;
 }
 
+void seek_back_work1(uint32_t n) { platform::seek(work_file1, platform::tell(work_file1) - static_cast<FilePos>(n)); }
+
+// The bytes the limits count in tag[0, i) (codes/kept_char.h).
+int counted_length(const char* tag, int i) {
+    int counted = 0;
+    for (int at = 0; at < i;) {
+        codes::CountedChar ch = codes::counted_char(reinterpret_cast<const uint8_t*>(tag + at), static_cast<size_t>(i - at));
+        at += ch.bytes;
+        counted += ch.counts;
+    }
+    return counted;
+}
+
+// The next character of work file 1 that begins with c, into bytes (at
+// most KEPT_LEN): a kept character, a lead byte with its second byte, or c
+// alone; a byte read after c that belongs to no such character is put
+// back. Returns how many bytes it took; counts gets what they count for.
+int next_char_kept(int c, uint8_t* bytes, int& counts) {
+    bytes[0] = static_cast<uint8_t>(c);
+    counts = 1;
+    if (c == codes::KEPT_MARK) {
+        uint32_t read = 0;  // bytes read after the mark
+        for (int d; read < codes::KEPT_LEN - 1 && (d = next_byte_keeps_ff()) >= 0;) {
+            bytes[++read] = static_cast<uint8_t>(d);
+            if (!codes::is_kept_digit(bytes[read])) break;
+        }
+        uint32_t cp = read == codes::KEPT_LEN - 1 ? codes::read_kept(bytes, codes::KEPT_LEN) : codes::NOT_KEPT;
+        if (cp != codes::NOT_KEPT) {
+            counts = codes::kept_count(cp);
+            return codes::KEPT_LEN;
+        }
+        seek_back_work1(read);
+        return 1;
+    }
+    if (is_sjis_lead(static_cast<uint8_t>(c))) {
+        int d = next_byte_keeps_ff();
+        if (d < 0) return 1;
+        bytes[1] = static_cast<uint8_t>(d);
+        if (codes::counted_char(bytes, 2).bytes == 2) {
+            counts = 2;
+            return 2;
+        }
+        seek_back_work1(1);
+    }
+    return 1;
+}
+
+// Under UTF-8 output the capture limit counts bytes as the limits do, so a
+// tag that holds kept characters may go on past TAG_CAPTURE_MAX stored
+// bytes, and the capture stops before a character that would pass the
+// limit rather than inside it. Called when the capture has stored i bytes
+// and reached TAG_CAPTURE_MAX of them: a character the stored bytes end
+// inside goes back to the input first, and the capture goes on a
+// character at a time. Returns where the capture ended (the index that
+// the blank takes), or -1 when the limit stopped it: such a tag is
+// dropped, and the main loop reads the rest as text, from a character's
+// start.
+int capture_counted(char* tag, int i) {
+    int counted = 0, at = 0;
+    while (at < i) {
+        const auto* p = reinterpret_cast<const uint8_t*>(tag + at);
+        codes::CountedChar ch = codes::counted_char(p, static_cast<size_t>(i - at));
+        bool cut = ch.bytes == 1 && i - at < codes::KEPT_LEN &&
+                   (p[0] == codes::KEPT_MARK || (is_sjis_lead(p[0]) && at + 1 == i));
+        if (cut) break;
+        at += ch.bytes;
+        counted += ch.counts;
+    }
+    seek_back_work1(static_cast<uint32_t>(i - at));
+    i = at;
+    for (;;) {
+        if (counted >= TAG_CAPTURE_MAX) return -1;
+        int c = next_byte_keeps_ff();
+        if (c < 0 || c == '>' || c == 0xFF) return i;
+        if (c == '\r' || c == '\n') continue;
+        uint8_t bytes[codes::KEPT_LEN];
+        int counts;
+        int n = next_char_kept(c, bytes, counts);
+        if (counted + counts > TAG_CAPTURE_MAX) {
+            seek_back_work1(static_cast<uint32_t>(n));
+            return -1;
+        }
+        std::memcpy(tag + i, bytes, static_cast<size_t>(n));
+        i += n;
+        counted += counts;
+    }
+}
+
 // After "<": the tag text goes to the handler without its CR and LF bytes,
 // with a blank and a zero appended. A tag of more than 10238 bytes is
 // dropped; one that fills the capture limit leaves its rest as text.
@@ -129,7 +217,12 @@ void capture_tag() {
     }
     if (skip == Skip::COMMENT) skip_comment();
     if (skip == Skip::META) skip_tag();
-    if (i > TAG_TEXT_MAX) return;
+    if (i > TAG_TEXT_MAX && codes::keeps_characters()) {
+        if (i == TAG_CAPTURE_MAX && skip == Skip::NONE) i = capture_counted(tag, i);
+        if (i < 0 || counted_length(tag, i) > TAG_TEXT_MAX) return;
+    } else if (i > TAG_TEXT_MAX) {
+        return;
+    }
     tag[i] = ' ';
     tag[i + 1] = '\0';
     handle_tag(tag);
@@ -194,9 +287,39 @@ bool capture_short_tag() { return false; }
 // its bytes.
 //
 // The name is taken from the input buffer, a run at a time.
+//
+// Under UTF-8 output the rest of a name from its first byte from 0x80 on
+// is read a character at a time: the ten bytes are counted as the limits
+// count them (codes/kept_char.h), and a character that would pass them
+// ends the name before it. n bytes of the name are stored, counting
+// counted.
+int read_entity_name_kept(char* name, int n, int counted) {
+    for (;;) {
+        int c = next_byte_keeps_ff();
+        if (c < 0) return n;
+        NameByte kind = entity_name_byte(static_cast<uint8_t>(c));
+        if (kind != NameByte::PART) {
+            if (kind == NameByte::ENDS_BEFORE) seek_back_work1(1);
+            return n;
+        }
+        uint8_t bytes[codes::KEPT_LEN];
+        int counts;
+        int len = next_char_kept(c, bytes, counts);
+        if (counted + counts > ENTITY_NAME_MAX) {
+            seek_back_work1(static_cast<uint32_t>(len));
+            return n;
+        }
+        std::memcpy(name + n, bytes, static_cast<size_t>(len));
+        n += len;
+        counted += counts;
+        if (counted == ENTITY_NAME_MAX) return n;
+    }
+}
+
 void read_entity() {
     char* name = rs.tag_buf.data();
     FilePos after_amp = platform::tell(work_file1);
+    const bool keeps = codes::keeps_characters();
     int n = 0;
     while (n < ENTITY_NAME_MAX) {
         uint32_t avail;
@@ -204,8 +327,14 @@ void read_entity() {
         if (avail == 0) break;
         uint32_t take = std::min(avail, static_cast<uint32_t>(ENTITY_NAME_MAX - n));
         uint32_t k = 0;
-        for (; k < take && entity_name_byte(run[k]) == NameByte::PART; ++k) name[n + static_cast<int>(k)] = static_cast<char>(run[k]);
+        for (; k < take && entity_name_byte(run[k]) == NameByte::PART && !(keeps && run[k] >= 0x80); ++k)
+            name[n + static_cast<int>(k)] = static_cast<char>(run[k]);
         n += static_cast<int>(k);
+        if (k < take && keeps && run[k] >= 0x80 && run[k] != 0xFF) {
+            platform::skip_run(work_file1, k);
+            n = read_entity_name_kept(name, n, n);
+            break;
+        }
         if (k < take) {
             platform::skip_run(work_file1, entity_name_byte(run[k]) == NameByte::ENDS ? k + 1 : k);
             break;
@@ -330,7 +459,7 @@ void scan_text_in() {
         case TextByte::PLAIN:
             break;
         }
-        if (READABLE && (rs.join_pos != NO_POS || rs.cell_break != CellBreak::NONE)) join_before(c);
+        if (READABLE && (rs.join_pos != NO_POS || rs.cell_break != CellBreak::NONE)) join_before(c, run + 1, n - 1);
         // A byte below the blank only begins a run: one of the grid's marks
         // goes in its pair.
         if (READABLE && c < ' ' && rs.grid_marks && is_grid_byte(c)) write_raw(GRID_ESC);
@@ -406,7 +535,11 @@ void render_html() {
                 copy_wrapped_run();
                 break;
             }
-            if (options.readable_layout && !rs.in_pre) join_before(static_cast<uint8_t>(c));
+            if (options.readable_layout && !rs.in_pre) {
+                uint32_t avail;
+                const uint8_t* after = platform::read_run(work_file1, avail);
+                join_before(static_cast<uint8_t>(c), after, avail);
+            }
             if (rs.grid_marks && is_grid_byte(static_cast<uint8_t>(c))) write_raw(GRID_ESC);
             write_raw(static_cast<uint8_t>(c));
             if (rs.in_pre) copy_plain_run();
@@ -414,6 +547,7 @@ void render_html() {
             break;
         }
     }
+    release_kept();
     drop_cell_break();  // a block tag after a cell's last text breaks no line
     if ((out_pos() != rs.line_start_pos && options.final_newline) || rs.list_depth > 0) end_line();
     platform::truncate_here(work_file2);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "codes/kept_char.h"
 #include "platform/stream.h"
 #include "render/attrs.h"
 #include "render/byte_scan.h"
@@ -38,12 +39,21 @@ int next_byte_ends_at_ff() {
 // The title on its way out, raw: its references are read as the text's
 // are, and each run of blanks, TABs, CRs and LFs in it is one blank, put
 // only once more of the title follows it.
+//
+// Under UTF-8 output a name is gathered by characters, as the scanner
+// gathers one: its ten bytes counted as the limits count them
+// (codes/kept_char.h), a character that would pass them ending the name.
+// The bytes of a character that is not yet whole wait in held, and a kept
+// character that the end of the input cuts off is not written.
 struct TitleText {
     bool started = false;        // a byte of the title has been written
     bool blank_pending = false;  // white space was read since the last byte written
     bool in_name = false;        // an "&" was read and its name is being gathered
     int16_t name_len = 0;        // bytes of the name gathered so far
-    std::array<char, ENTITY_NAME_MAX + 1> name{};  // the name after "&", zero-terminated to be read
+    int16_t name_counted = 0;    // what they count for against the ten bytes
+    std::array<char, codes::KEPT_GROWTH * ENTITY_NAME_MAX + 1> name{};  // the name after "&", zero-terminated to be read
+    int16_t held_len = 0;        // under UTF-8 output: bytes of a character not yet whole (a kept one, or one in a name)
+    std::array<uint8_t, codes::KEPT_LEN> held{};  // those bytes
 };
 
 namespace {
@@ -68,6 +78,7 @@ void title_plain(TitleText& t, uint8_t c) {
 void title_name_end(TitleText& t, int stop) {
     t.in_name = false;
     t.name[static_cast<size_t>(t.name_len)] = '\0';
+    t.name_counted = 0;
     ReferenceText text;
     if (resolve_reference(t.name.data(), text)) {
         for (int i = 0; i < text.length; ++i) title_put(t, text.bytes[static_cast<size_t>(i)]);
@@ -78,9 +89,67 @@ void title_name_end(TitleText& t, int stop) {
     if (stop >= 0) title_plain(t, static_cast<uint8_t>(stop));
 }
 
+void title_byte(TitleText& t, uint8_t c);
+
+// A whole character under UTF-8 output: text, or a character of a name,
+// which ends a name it would not fit in and then goes out as text.
+void title_char(TitleText& t, const uint8_t* bytes, int len, int counts) {
+    if (t.in_name && t.name_counted + counts > ENTITY_NAME_MAX) title_name_end(t, -1);
+    if (!t.in_name) {
+        for (int i = 0; i < len; ++i) title_put(t, bytes[i]);
+        return;
+    }
+    std::memcpy(t.name.data() + t.name_len, bytes, static_cast<size_t>(len));
+    t.name_len = static_cast<int16_t>(t.name_len + len);
+    t.name_counted = static_cast<int16_t>(t.name_counted + counts);
+    if (t.name_counted == ENTITY_NAME_MAX) title_name_end(t, -1);
+}
+
+// The held bytes: a whole character when they make one, else each a
+// character of its own.
+void title_release_held(TitleText& t) {
+    const std::array<uint8_t, codes::KEPT_LEN> bytes = t.held;
+    int n = t.held_len;
+    t.held_len = 0;
+    codes::CountedChar ch = codes::counted_char(bytes.data(), static_cast<size_t>(n));
+    if (ch.bytes == n) {
+        title_char(t, bytes.data(), n, ch.counts);
+        return;
+    }
+    for (int i = 0; i < n; ++i) title_char(t, &bytes[static_cast<size_t>(i)], 1, 1);
+}
+
+// Under UTF-8 output a kept character's mark waits for its digits, and in
+// a name a lead byte for its second byte, so that each is taken whole.
+void title_held_byte(TitleText& t, uint8_t c) {
+    if (t.held_len > 0) {
+        bool goes_on = t.held[0] == codes::KEPT_MARK ? codes::is_kept_digit(c)
+                                                      : codes::counted_char(std::array<uint8_t, 2>{t.held[0], c}.data(), 2).bytes == 2;
+        if (!goes_on) {
+            title_release_held(t);
+            title_byte(t, c);
+            return;
+        }
+        t.held[static_cast<size_t>(t.held_len++)] = c;
+        if (t.held[0] != codes::KEPT_MARK || t.held_len == codes::KEPT_LEN) title_release_held(t);
+        return;
+    }
+    if (c == codes::KEPT_MARK || is_sjis_lead(c)) {
+        t.held[0] = c;
+        t.held_len = 1;
+        return;
+    }
+    title_char(t, &c, 1, 1);
+}
+
 // A name is gathered as the scanner gathers one, by entity_name_byte.
 // (No 0xFF reaches the title: it ends the title's text.)
 void title_byte(TitleText& t, uint8_t c) {
+    const bool keeps = codes::keeps_characters();
+    if (keeps && (t.held_len > 0 || c == codes::KEPT_MARK || (t.in_name && c >= 0x80))) {
+        title_held_byte(t, c);
+        return;
+    }
     if (!t.in_name) {
         if (c == '&') t.in_name = true, t.name_len = 0;
         else title_plain(t, c);
@@ -95,6 +164,10 @@ void title_byte(TitleText& t, uint8_t c) {
         title_name_end(t, c);
         break;
     case NameByte::PART:
+        if (keeps) {
+            title_char(t, &c, 1, 1);
+            break;
+        }
         t.name[static_cast<size_t>(t.name_len++)] = static_cast<char>(c);
         if (t.name_len == ENTITY_NAME_MAX) title_name_end(t, -1);
         break;
@@ -158,6 +231,12 @@ bool skip_past_closing(const char* closing, int k) {
 void skip_to_closing(const char* closing, TitleText* title) {
     const int k = static_cast<int>(std::strlen(closing));
     bool found = title ? read_title_to_closing(closing, k, *title) : skip_past_closing(closing, k);
+    if (title && title->held_len > 0) {
+        // A kept character cut off by the end of the input goes with the
+        // bytes after it; a lead byte is a character of its own.
+        if (title->held[0] == codes::KEPT_MARK) title->held_len = 0;
+        else title_release_held(*title);
+    }
     if (title && title->in_name) title_name_end(*title, -1);
     if (!found) return;  // the end of the input (or a 0xFF) leaves no tag to finish
     int c;
@@ -346,6 +425,7 @@ bool is_external(const char* target) {
 // The longest link target kept, in bytes after its references are read.
 constexpr int LINK_TARGET_MAX = ATTR_LIMIT - 1;
 static_assert(LINK_TARGET_MAX + 2 <= ATTR_BUF_SIZE, "href_buf holds one byte past the limit and a zero");
+static_assert(codes::KEPT_GROWTH * LINK_TARGET_MAX + 1 <= ATTR_BUF_SIZE, "and a target of kept characters");
 
 bool is_tag_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -404,27 +484,49 @@ bool find_href(const char* tag, const char* end, HrefValue& href) {
 // one nobody resolves stays as it stands from its "&". One byte past the
 // limit is kept, so the caller sees that a cut is due. Returns the count
 // written to dest, which gets no zero.
+//
+// Under UTF-8 output the limit and the ten bytes of a name count bytes as
+// the limits count them (codes/kept_char.h): a name is gathered by
+// characters and ends before one that would pass its ten bytes, and the
+// target is kept up to KEPT_GROWTH bytes for each byte of the limit, which
+// holds all of it that cut_target_kept can keep.
 int read_target(const HrefValue& value, char* dest) {
     const char* v = value.text;
     const int n = value.length;
+    const bool keeps = codes::keeps_characters();
+    const int room = keeps ? codes::KEPT_GROWTH * LINK_TARGET_MAX : LINK_TARGET_MAX + 1;
     int out = 0;
     auto put = [&](uint8_t b) {
-        if (out <= LINK_TARGET_MAX) dest[out++] = static_cast<char>(b);
+        if (out < room) dest[out++] = static_cast<char>(b);
     };
     int i = 0;
-    while (i < n && out <= LINK_TARGET_MAX) {
+    while (i < n && out < room) {
         if (v[i] != '&') {
             put(static_cast<uint8_t>(v[i++]));
             continue;
         }
-        std::array<char, ENTITY_NAME_MAX + 1> name;
+        std::array<char, codes::KEPT_GROWTH * ENTITY_NAME_MAX + 1> name;
         int j = i + 1;
-        int len = 0;
-        for (bool more = true; more && len < ENTITY_NAME_MAX && j < n;) {
-            switch (entity_name_byte(static_cast<uint8_t>(v[j]))) {
+        int len = 0, counted = 0;
+        for (bool more = true; more && counted < ENTITY_NAME_MAX && j < n;) {
+            auto b = static_cast<uint8_t>(v[j]);
+            switch (entity_name_byte(b)) {
             case NameByte::ENDS: ++j; more = false; break;
             case NameByte::ENDS_BEFORE: more = false; break;
-            case NameByte::PART: name[static_cast<size_t>(len++)] = v[j++]; break;
+            case NameByte::PART:
+                if (keeps && b >= 0x80) {
+                    codes::CountedChar ch = codes::counted_char(reinterpret_cast<const uint8_t*>(v + j), static_cast<size_t>(n - j));
+                    if (counted + ch.counts > ENTITY_NAME_MAX) {
+                        more = false;
+                        break;
+                    }
+                    std::memcpy(name.data() + len, v + j, static_cast<size_t>(ch.bytes));
+                    len += ch.bytes, j += ch.bytes, counted += ch.counts;
+                    break;
+                }
+                name[static_cast<size_t>(len++)] = v[j++];
+                ++counted;
+                break;
             }
         }
         name[static_cast<size_t>(len)] = '\0';
@@ -449,6 +551,18 @@ int cut_target(const char* target, int length) {
     return i > LINK_TARGET_MAX ? LINK_TARGET_MAX - 1 : LINK_TARGET_MAX;
 }
 
+// The same under UTF-8 output, the limit counted as the limits count.
+int cut_target_kept(const char* target, int length) {
+    int at = 0, counted = 0;
+    while (at < length) {
+        codes::CountedChar ch = codes::counted_char(reinterpret_cast<const uint8_t*>(target + at), static_cast<size_t>(length - at));
+        if (counted + ch.counts > LINK_TARGET_MAX) break;
+        at += ch.bytes;
+        counted += ch.counts;
+    }
+    return at;
+}
+
 }  // namespace
 
 // An A tag with href keeps its target, replacing a pending one; an empty
@@ -461,7 +575,8 @@ void link_start(const char* tag) {
     HrefValue value;
     if (!find_href(tag, end, value)) return;
     char* href = rs.href_buf.data();
-    href[cut_target(href, read_target(value, href))] = '\0';
+    int length = read_target(value, href);
+    href[codes::keeps_characters() ? cut_target_kept(href, length) : cut_target(href, length)] = '\0';
     if (options.link_external_only && !is_external(href)) href[0] = '\0';
 }
 

@@ -18,6 +18,7 @@ void reset_render_state() {
     rs.table_left = 0;
     rs.in_pre = 0;
     rs.trail_flag = 0;
+    rs.kept_len = 0;
     rs.space_pos = NO_POS;
     rs.line_start_pos = NO_POS;
     rs.marker_end_pos = NO_POS;

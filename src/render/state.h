@@ -2,22 +2,27 @@
 #include <array>
 #include <cstdint>
 
+#include "codes/kept_char.h"
 #include "platform/stream.h"
 
 namespace zemu::render {
 
 using platform::FilePos;
+using codes::KEPT_GROWTH;
 
 // A recorded position that matches no write position: the start value of
 // every recorded position of a pass 2.
 constexpr FilePos NO_POS = -1;
 
-constexpr int TAG_BUF_SIZE = 10242;     // bytes of tag_buf
+// The limits count bytes as they stand in Shift_JIS, and a kept character
+// (codes/kept_char.h) as its UTF-8 bytes; the buffers have room for five
+// bytes of kept characters for each byte counted (KEPT_GROWTH).
 constexpr int TAG_CAPTURE_MAX = 10240;  // tag bytes the scanner reads before it stops capturing
 constexpr int TAG_TEXT_MAX = 10238;     // the longest tag text acted on; a longer tag is dropped
+constexpr int TAG_BUF_SIZE = KEPT_GROWTH * TAG_CAPTURE_MAX + 2;  // bytes of tag_buf: the tag, a blank and a zero
 constexpr int ENTITY_NAME_MAX = 10;     // bytes of an entity name after "&"
-constexpr int ATTR_BUF_SIZE = 1026;     // bytes of attr_buf and href_buf
-constexpr int ATTR_LIMIT = 1025;        // room a copied attribute value may fill, its zero included
+constexpr int ATTR_LIMIT = 1025;        // a copied attribute value counts at most this, its zero included
+constexpr int ATTR_BUF_SIZE = KEPT_GROWTH * (ATTR_LIMIT - 1) + 2;  // bytes of attr_buf and href_buf
 constexpr int MAX_LISTS = 255;          // lists open at once; a deeper list is ignored
 constexpr int MAX_ALIGN = 255;          // alignment blocks open at once; a deeper one is ignored
 constexpr int MARKER_LEN = 10;          // bytes of an alignment marker
@@ -203,7 +208,9 @@ struct RenderState {
     int16_t doc_gate;    // 1 while input text is written (always 1 without /M)
     int16_t table_left;  // 1 inside a table under /A: every line gets the left marker
     int16_t in_pre;      // 1 inside PRE or XMP
-    int16_t trail_flag;  // 1 when the last byte put_byte counted opened a two-byte character
+    int16_t trail_flag;  // 1 when the last byte put_byte counted opened a two-byte character (2: a lead byte did, under UTF-8 output)
+    int16_t kept_len;    // under /Q: bytes of a kept character put_byte holds back until it is whole, 0 when none
+    std::array<uint8_t, codes::KEPT_LEN> kept_buf;  // those bytes, the mark first
     FilePos space_pos;       // just after the last space put_space wrote; 0 once end_line took it back
     FilePos line_start_pos;  // where the current line's text begins (after marker and indentation, or after LF)
     FilePos marker_end_pos;  // just after the marker and indentation of the line begun last; end_line leaves it

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "codes/kept_char.h"
 #include "shared/options.h"
 #include "shared/streams.h"
 #include "render/state.h"
@@ -71,6 +72,43 @@ inline void write_marker(const char* marker, uint32_t indent) {
 void put_byte_wrapped(uint8_t b);
 // put_byte on each of p[0, n) under the forced wrap.
 void put_wrapped_run(const uint8_t* p, uint32_t n);
+// Under the forced wrap, the bytes of a kept character are held back until
+// it is whole; at the end of the text, bytes still held (which made none)
+// go out as they are.
+void release_kept();
+
+// The held bytes of a kept character (codes/kept_char.h), which made none,
+// through plain(byte).
+template <typename Plain>
+void release_kept_bytes(Plain plain) {
+    int n = rs.kept_len;
+    rs.kept_len = 0;
+    for (int i = 0; i < n; ++i) plain(rs.kept_buf[static_cast<size_t>(i)]);
+}
+
+// Under UTF-8 output the bytes of a kept character wait in kept_buf until
+// it is whole, so that it is written, and its columns counted, as one
+// character: whole(code point, bytes). b is a mark or comes after held
+// bytes; bytes that make no kept character go through plain(byte).
+template <typename Plain, typename Whole>
+void hold_kept_byte(uint8_t b, Plain plain, Whole whole) {
+    if (rs.kept_len > 0 && !codes::is_kept_digit(b)) {
+        release_kept_bytes(plain);
+        if (b != codes::KEPT_MARK) {
+            plain(b);
+            return;
+        }
+    }
+    rs.kept_buf[static_cast<size_t>(rs.kept_len++)] = b;
+    if (rs.kept_len < codes::KEPT_LEN) return;
+    uint32_t cp = codes::read_kept(rs.kept_buf.data(), codes::KEPT_LEN);
+    if (cp == codes::NOT_KEPT) {
+        release_kept_bytes(plain);
+        return;
+    }
+    rs.kept_len = 0;
+    whole(cp, rs.kept_buf.data());
+}
 
 // A byte of text. Inline: without the forced wrap (and the readable
 // layout) it goes straight to work file 2.

@@ -7,6 +7,9 @@
 namespace zemu {
 
 constexpr int IMAGE_FORMAT_MAX = 255;  // bytes of the /G4 text, without its zero
+// Room for the /G4 text when UTF-8 output keeps its characters: five bytes
+// in the work files for every byte it counts (codes/kept_char.h), and the zero.
+constexpr int IMAGE_FORMAT_SIZE = 5 * IMAGE_FORMAT_MAX + 1;
 constexpr int WORK_DIR_MAX = 261;      // bytes of the work-file directory, without its zero
 constexpr int PATH_LIMIT = 260;        // the longest name the driver accepts or builds
 constexpr int LINE_WIDTH_MAX = 255;    // the widest /C
@@ -43,7 +46,7 @@ struct Options {
     bool force_wrap = false;         // /Q
     bool image_replace = false;      // /G
     ImageStyle image_style = ImageStyle::JAPANESE;  // /G
-    std::array<char, IMAGE_FORMAT_MAX + 1> image_format{"[\x89\xe6\x91\x9c(%s)]"};  // /G4
+    std::array<char, IMAGE_FORMAT_SIZE> image_format{"[\x89\xe6\x91\x9c(%s)]"};  // /G4
     TableDelimiter table_delimiter = TableDelimiter::BLANK;  // /D
     bool left_align_tables = false;  // /A
     bool convert_input = true;       // /I (false after /Ip)

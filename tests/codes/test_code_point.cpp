@@ -1,5 +1,7 @@
 // What a code point is written as: the code page 932 table's character,
-// else the best fit, else one "?"; nothing for an invisible character.
+// else the best fit, else one "?"; nothing for an invisible character. For
+// UTF-8 output: the code point's own character, else a blank for a space,
+// else "?" for what is no character, else a kept character.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +16,12 @@ namespace {
 std::string written(uint32_t cp) {
     std::string out;
     emit_code_point(cp, [&](uint8_t b) { out.push_back(static_cast<char>(b)); });
+    return out;
+}
+
+std::string written_for_utf8(uint32_t cp) {
+    std::string out;
+    emit_code_point<true>(cp, [&](uint8_t b) { out.push_back(static_cast<char>(b)); });
     return out;
 }
 
@@ -58,9 +66,44 @@ TEST(CodePoint, NeighboursOfTheGroups) {
         {0xFDFF, "?"},        {0xFE10, "?"},        {0xFEFE, "?"},        {0xFF5E, "\x81\x60"},
         {0xFFFD, "?"},        {0xFFFF, "?"},        {0x10000, "?"},       {0x1F600, "?"},
         {0xE00FF, "?"},       {0xE01F0, "?"},       {0x10FFFF, "?"},      {0x0000, "?"},
-        {REPLACEMENT_CHARACTER, "?"},
+        {NO_CHARACTER, "?"},
     };
     for (const auto& c : cases) EXPECT_EQ(written(c.cp), c.bytes) << std::hex << "U+" << c.cp;
+}
+
+TEST(CodePoint, ForUtf8Output) {
+    const struct {
+        const char* what;
+        uint32_t cp;
+        std::string bytes;
+    } cases[] = {
+        {"ASCII", 0x41, "A"},
+        {"a JIS X 0208 character", 0x3042, "\x82\xA0"},
+        {"code page 932's own spelling", 0xFF5E, "\x81\x60"},
+        {"Latin-1 with a code", 0x00A7, "\x81\x98"},
+        {"half-width katakana", 0xFF71, "\xB1"},
+        {"a user-defined character", 0xE000, "\xF0\x40"},
+        {"a substitute of the table", 0x00E9, "\xFD\xA0\xA0\xA3\xC9"},
+        {"the yen sign, which Shift_JIS writes as 0x5C", 0x00A5, "\xFD\xA0\xA0\xA2\xC5"},
+        {"the table's other substitute", 0x3094, "\xFD\xA0\xA3\xA2\xB4"},
+        {"a best fit", 0x301C, "\xFD\xA0\xA3\xA0\xBC"},
+        {"a dash", 0x2013, "\xFD\xA0\xA2\xA0\xB3"},
+        {"an invisible character", 0x200B, "\xFD\xA0\xA2\xA0\xAB"},
+        {"the soft hyphen", 0x00AD, "\xFD\xA0\xA0\xA2\xCD"},
+        {"a private-use single byte", 0xF8F0, "\xFD\xA0\xAF\xC3\xD0"},
+        {"beyond the tables", 0x1F600, "\xFD\xA0\xBF\xB8\xA0"},
+        {"the last code point", 0x10FFFF, "\xFD\xA4\xAF\xDF\xDF"},
+        {"the replacement character", 0xFFFD, "\xFD\xA0\xAF\xDF\xDD"},
+        {"spaces", 0x00A0, " "},
+        {"more spaces", 0x205F, " "},
+        {"the ideographic space is a character", 0x3000, "\x81\x40"},
+        {"U+0080 keeps its byte", 0x0080, "\x80"},
+        {"controls without a byte", 0x0085, "?"},
+        {"U+0000", 0x0000, "?"},
+        {"no character", NO_CHARACTER, "?"},
+        {"a surrogate half", 0xD800, "?"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(written_for_utf8(c.cp), c.bytes) << c.what;
 }
 
 }  // namespace

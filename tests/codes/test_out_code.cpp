@@ -78,6 +78,15 @@ const std::vector<CodeCase> CASES = {
      ESC_KANJI + "\x24\x22\x24\x24" + ESC_ASCII + " " + ESC_KANA + "\x31\x32" + ESC_KANJI + "\x24\x22" + ESC_ASCII},
     {"a stray byte among kanji goes back to ASCII", "\x82\xA0\x80\x82\xA0", "\xE3\x81\x82?\xE3\x81\x82",
      "\xA4\xA2?\xA4\xA2", ESC_KANJI + "\x24\x22" + ESC_ASCII + "?" + ESC_KANJI + "\x24\x22" + ESC_ASCII},
+    {"kept characters, which only UTF-8 writes", "\xFD\xA0\xA0\xA3\xC9\xFD\xA0\xBF\xB8\xA0", "\xC3\xA9\xF0\x9F\x98\x80",
+     "???\x8E\xA3\x8E\xC9??\x8E\xBF\x8E\xB8?", "???" + ESC_KANA + "\x23\x49" + ESC_ASCII + "??" + ESC_KANA + "\x3F\x38" + ESC_ASCII + "?"},
+    {"the start of a kept character that is none", "\xFD\xA1\xA2 x", "?\xEF\xBD\xA1\xEF\xBD\xA2 x",
+     "?\x8E\xA1\x8E\xA2 x", "?" + ESC_KANA + "\x21\x22" + ESC_ASCII + " x"},
+    {"digits beyond every code point", "\xFD\xA4\xB0\xA0\xA0", "?\xEF\xBD\xA4\xEF\xBD\xB0??", "?\x8E\xA4\x8E\xB0??",
+     "?" + ESC_KANA + "\x24\x30" + ESC_ASCII + "??"},
+    {"a kept character after a lead byte", "\x82\xFD\xA0\xA0\xA3\xC9", "?\xC3\xA9", "????\x8E\xA3\x8E\xC9",
+     "????" + ESC_KANA + "\x23\x49" + ESC_ASCII},
+    {"a kept character cut off by the line end", "a\xFD\xA0\xA0", "a???", "a???", "a???"},
     {"empty", "", "", "", ""},
 };
 
@@ -110,15 +119,28 @@ TEST(OutCode, PiecesGiveWhatTheWholeLineGives) {
 }
 
 // The worst a piece can grow: a lead waiting from the piece before that
-// turns out to stand alone, and each byte after it, each after an escape.
+// turns out to stand alone, and each byte after it, each after an escape;
+// and in UTF-8 the start of a kept character in the piece before that
+// turns out to be none, its mark and three digits, each a half-width
+// katakana.
 TEST(OutCode, RoomCoversTheLargestGrowth) {
+    uint8_t out[64];
     OutCodeState st;
     st.code = CODE_JIS;
     const uint8_t first[] = {0xB1, 0x82};
     const uint8_t worst[] = {0x20, 0xB1, 0x20, 0xB1};
-    uint8_t out[64];
     out_code_convert(st, first, 2, out);
-    EXPECT_EQ(out_code_convert(st, worst, 4, out), out_code_room(4));
+    EXPECT_EQ(out_code_convert(st, worst, 4, out), OUT_CODE_GROWTH * 4 + 1);
+    EXPECT_LE(OUT_CODE_GROWTH * 4 + 1, out_code_room(4));
+
+    OutCodeState utf8;
+    utf8.code = CODE_UTF8;
+    const uint8_t kept_start[] = {0xB1, 0xFD, 0xA1, 0xA2, 0xA3};
+    const uint8_t no_digit[] = {' '};
+    out_code_convert(utf8, kept_start, 5, out);
+    EXPECT_EQ(out_code_convert(utf8, no_digit, 1, out), OUT_CODE_CARRY + 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), OUT_CODE_CARRY + 1), "?\uFF61\uFF62\uFF63 ");
+    EXPECT_LE(OUT_CODE_CARRY + 1, out_code_room(1));
 }
 
 // Every two-byte character with a JIS code becomes two EUC-JP bytes of
@@ -201,11 +223,17 @@ TEST(OutCode, BlocksGiveTheBytesOfTheCharacterLoop) {
     const uint8_t kinds[][2] = {{0x82, 0xA0}, {0x88, 0x9F}, {0xEA, 0xA4}, {0xFA, 0x40}, {0xF0, 0x9F}, {0x81, 0x7F},
                                 {0x9F, 0x0D}, {0xE0, 0xFD}, {0x81, 0x81}, {0xB1, 0}, {0x80, 0}, {0xA0, 0},
                                 {0xFD, 0}, {0xFF, 0}, {'a', 0}, {' ', 0}, {'\n', 0}};
+    // Kept characters (and the starts of some that are none), in UTF-8 only.
+    const char* const kept[] = {"\xFD\xA0\xA0\xA3\xC9", "\xFD\xA0\xBF\xB8\xA0", "\xFD\xA4\x8F\xBF\xBF", "\xFD\xA1\xA2"};
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         size_t length = next() % 400;
         bool plain = next() % 4 == 0;
         while (text.size() < length) {
+            if (!plain && next() % 8 == 0) {
+                text += kept[next() % 4];
+                continue;
+            }
             const uint8_t* k = kinds[plain ? 14 + next() % 3 : next() % (sizeof kinds / sizeof kinds[0])];
             text += static_cast<char>(k[0]);
             if (k[1]) text += static_cast<char>(k[1]);

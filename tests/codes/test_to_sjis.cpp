@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "codes/kept_char.h"
 #include "codes/to_sjis.h"
 #include "platform/stream.h"
+#include "shared/options.h"
 #include "support/render_doc.h"
 
 namespace zemu {
@@ -365,8 +367,64 @@ TEST(Pass1, BulkDecodingAgreesWithByteWiseDecoding) {
             std::string expected(text.size() * 2, '\0');
             expected.resize(codes::text_to_sjis(code, text, expected.data(), expected.size()));
             EXPECT_TRUE(convert(code, text) == expected) << "code " << code << ", seed " << seed;
+            // For UTF-8 output, where a character counts no more bytes
+            // than it takes in the input, so that none is left out.
+            options.output_code = CODE_UTF8;
+            std::string kept(text.size() * codes::KEPT_GROWTH, '\0');
+            kept.resize(codes::text_to_sjis_kept(code, text, kept.data(), text.size()));
+            EXPECT_TRUE(convert(code, text) == kept) << "UTF-8 output, code " << code << ", seed " << seed;
+            options = Options{};
         }
     }
+}
+
+// For UTF-8 output a character code page 932 has no own form for becomes
+// a kept character (codes/kept_char.h), and a byte 0xFD of Shift_JIS,
+// EUC-JP or JIS text, which is no character, becomes 0xFE, so that no
+// text holds what looks like one.
+TEST(Pass1, ForUtf8Output) {
+    options.output_code = CODE_UTF8;
+    const std::string kept_e = "\xFD\xA0\xA0\xA3\xC9", kept_smile = "\xFD\xA0\xBF\xB8\xA0";
+    run_cases(CODE_UTF8, {
+        {"own characters", "A\xE3\x81\x82\xEF\xBD\x9E", "A\x82\xA0\x81\x60"},
+        {"kept characters", "\xC3\xA9\xF0\x9F\x98\x80", kept_e + kept_smile},
+        {"among own ones, in bulk", "\xE3\x81\x82\xC3\xA9\xE3\x81\x82x", "\x82\xA0" + kept_e + "\x82\xA0x"},
+        {"a replacement character of the text", "\xEF\xBF\xBD", "\xFD\xA0\xAF\xDF\xDD"},
+        {"a space", "\xC2\xA0", " "},
+        {"ill-formed bytes", "\xC3" "a\xED\xA0\x80", "?a???"},
+        {"controls", "\xC2\x80\xC2\x85", "\x80?"},
+        {"a mark at the start is dropped", "\xEF\xBB\xBF\xEF\xBB\xBF", "\xFD\xA0\xAF\xDB\xDF"},
+    });
+    run_cases(CODE_UNICODE, {
+        {"a surrogate pair", "\x3D\xD8\x00\xDE"s, kept_smile},
+        {"a surrogate without its partner", "\x3D\xD8" "a\0"s, "?a"},
+        {"an odd last byte", "a\0b"s, "a?"},
+    });
+    run_cases(CODE_UNICODE_BE, {{"a surrogate pair", "\xD8\x3D\xDE\x00"s, kept_smile}});
+    run_cases(CODE_SJIS, {{"0xFD", "\x82\xA0\xFD\xA0\xA0\xA3\xC9\xFD", "\x82\xA0\xFE\xA0\xA0\xA3\xC9\xFE"}});
+    run_cases(CODE_EUC, {
+        {"0xFD after a single shift", "\x8E\xFD", "\xFE"},
+        {"0xFD from the pair arithmetic", "\xB0\xFF", "\x88\xFE"},
+    });
+    run_cases(CODE_JIS, {{"0xFD outside two-byte mode", "\xFD\x1B$B\x30\x7F", "\xFE\x88\xFE"}});
+    std::string long_sjis(200000, 'a');
+    long_sjis[131071] = '\xFD';
+    long_sjis[131072] = '\xFD';
+    std::string long_kept = long_sjis;
+    long_kept[131071] = long_kept[131072] = '\xFE';
+    EXPECT_TRUE(convert(CODE_SJIS, long_sjis) == long_kept);
+    options = Options{};
+    run_cases(CODE_SJIS, {{"0xFD stays for Shift_JIS output", "\xFD", "\xFD"}});
+    run_cases(CODE_UTF8, {{"and U+00E9 is e", "\xC3\xA9", "e"}});
+}
+
+TEST(Pass1, KeptCharactersAcrossBufferLoads) {
+    options.output_code = CODE_UTF8;
+    for (size_t pad : {131068, 131069, 131070, 131071, 131072}) {
+        std::string out = convert(CODE_UTF8, std::string(pad, 'a') + "\xF0\x9F\x98\x80\xC3\xA9" "b");
+        EXPECT_EQ(out.substr(pad), "\xFD\xA0\xBF\xB8\xA0\xFD\xA0\xA0\xA3\xC9" "b") << pad;
+    }
+    options = Options{};
 }
 
 }  // namespace

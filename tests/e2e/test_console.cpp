@@ -37,6 +37,16 @@ const Locale LOCALES[] = {
 
 const std::string CLOSING = "\n\x97\xb9.\n";  // "\n了.\n"
 
+// A page with an image, through a pipe, under each case's locale and
+// switches: the output is the case's text.
+struct ImageTextCase {
+    const char* name;
+    const char* locale;
+    std::string zemu;              // the value of ZEMU, or none
+    std::vector<std::string> args;
+    std::string text;              // the output
+};
+
 class ConsoleRuns : public test::InTempDir {
 protected:
     RunSpec in_locale(const Locale& locale, std::vector<std::string> args) {
@@ -44,6 +54,19 @@ protected:
         s.env = {"PATH=/usr/bin:/bin"};
         s.env.insert(s.env.end(), locale.env.begin(), locale.env.end());
         return s;
+    }
+
+    void expect_image_texts(const std::vector<ImageTextCase>& cases) {
+        write_file(dir.file("img.htm"), "<IMG SRC=\"x.png\" ALT=\"ab\">");
+        for (const ImageTextCase& c : cases) {
+            RunSpec s = job(c.args);
+            s.env = {"PATH=/usr/bin:/bin", c.locale};
+            if (!c.zemu.empty()) s.env.push_back("ZEMU=" + c.zemu);
+            s.out = Out::PIPE;
+            RunResult r = run_zemu(s);
+            EXPECT_EQ(r.status, 0) << c.name << r.err;
+            EXPECT_EQ(r.out, c.text) << c.name;
+        }
     }
 };
 
@@ -173,30 +196,52 @@ TEST_F(ConsoleRuns, TextAtATerminalInItsOwnCode) {
     }
 }
 
+// A UTF-8 terminal that gets its own code keeps every character, of the
+// text and of a /G4 text; a pipe gets Shift_JIS.
+TEST_F(ConsoleRuns, UtfEightTerminalKeepsEveryCharacter) {
+    write_file(dir.file("in.htm"), "<meta charset=utf-8>é😀<img alt=\"ab\">");
+    for (Out out : {Out::PTY, Out::PIPE}) {
+        RunSpec s = in_locale({"UTF-8", {"LANG=C.UTF-8"}, nullptr}, {"/G4[😀%s]"});
+        s.in = In::FILE;
+        s.input = dir.file("in.htm");
+        s.out = out;
+        RunResult r = run_zemu(s);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, out == Out::PTY ? "é😀[😀ab]\r\n" : "e?[?ab]\r\n");
+    }
+}
+
 // A /G4 text typed in the console code reaches the output in Shift_JIS,
 // from the command line and from ZEMU.
 TEST_F(ConsoleRuns, ImageTextTypedInTheConsoleCode) {
-    write_file(dir.file("img.htm"), "<IMG SRC=\"x.png\" ALT=\"ab\">");
     const std::string text = sjis("[図:ab]\r\n");
-    struct Case {
-        const char* locale;
-        std::string zemu;              // the value of ZEMU, or none
-        std::vector<std::string> args;
-    } cases[] = {
-        {"LANG=ja_JP.UTF-8", "", {"/G4[図:%s]", "img.htm"}},
-        {"LC_ALL=C.UTF-8", "/G4[図:%s]/D1", {"img.htm"}},
-        {"LANG=ja_JP.eucJP", "", {"/G4[\xbf\xde:%s]", "img.htm"}},
-        {"LANG=ja_JP.SJIS", "", {"/G4" + sjis("[図:%s]"), "img.htm"}},
-    };
-    for (const Case& c : cases) {
-        RunSpec s = job(c.args);
-        s.env = {"PATH=/usr/bin:/bin", c.locale};
-        if (!c.zemu.empty()) s.env.push_back("ZEMU=" + c.zemu);
-        s.out = Out::PIPE;
-        RunResult r = run_zemu(s);
-        EXPECT_EQ(r.status, 0) << c.locale << r.err;
-        EXPECT_EQ(r.out, text) << c.locale;
-    }
+    expect_image_texts({
+        {"UTF-8", "LANG=ja_JP.UTF-8", "", {"/G4[図:%s]", "img.htm"}, text},
+        {"UTF-8, in ZEMU", "LC_ALL=C.UTF-8", "/G4[図:%s]/D1", {"img.htm"}, text},
+        {"EUC-JP", "LANG=ja_JP.eucJP", "", {"/G4[\xbf\xde:%s]", "img.htm"}, text},
+        {"Shift_JIS", "LANG=ja_JP.SJIS", "", {"/G4" + sjis("[図:%s]"), "img.htm"}, text},
+    });
+}
+
+// Under UTF-8 output a /G4 text keeps every character typed, whichever of
+// /G4 and /K8 comes first; its 255 bytes count a character code page 932
+// has no form for by its UTF-8 bytes, and one that would pass them is
+// left out whole, as is a Shift_JIS character.
+TEST_F(ConsoleRuns, ImageTextKeptUnderUtf8Output) {
+    std::string smiles;
+    for (int i = 0; i < 63; ++i) smiles += "😀";
+    expect_image_texts({
+        {"/G4 first", "LANG=C.UTF-8", "", {"/G4[😀é%s—]", "/K8", "img.htm"}, "[😀éab—]\r\n"},
+        {"/K8 first", "LANG=C.UTF-8", "", {"/K8/G4[😀é%s—]", "img.htm"}, "[😀éab—]\r\n"},
+        {"/G4 in ZEMU", "LC_ALL=C.UTF-8", "/G4[😀%s]", {"/K8", "img.htm"}, "[😀ab]\r\n"},
+        {"a character that would pass the limit", "LANG=C.UTF-8", "", {"/G4" + smiles + "x😀", "/K8", "img.htm"},
+         smiles + "x\r\n"},
+        {"Shift_JIS output as before", "LANG=C.UTF-8", "", {"/G4[😀é%s—]", "img.htm"}, "[?eab\x81\x5C]\r\n"},
+        {"a Shift_JIS console", "LANG=ja_JP.SJIS", "", {"/G4" + std::string(254, 'x') + sjis("図"), "/K8", "img.htm"},
+         std::string(254, 'x') + "\r\n"},
+        {"a byte 0xFD typed is none", "LANG=ja_JP.SJIS", "", {"/G4\xFD\xA0\xA0\xA3\xC9%s", "/K8", "img.htm"},
+         "???｣ﾉab\r\n"},
+    });
 }
 
 }  // namespace

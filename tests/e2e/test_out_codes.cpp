@@ -1,7 +1,9 @@
 // The output codes end to end: the text of every example page and of a
 // page holding every JIS X 0208 character, written in EUC-JP, ISO-2022-JP
 // and UTF-8 and read back by zemu itself, is the text that Shift_JIS gives;
-// UTF-8 is what iconv makes of the Shift_JIS text.
+// UTF-8 is what iconv makes of the Shift_JIS text, but for the characters
+// it keeps that code page 932 has no own form for, which written as
+// Shift_JIS writes them give the Shift_JIS text.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "codes/best_fit.h"
 #include "codes/sjis_unicode_tables.h"
 #include "support/run_zemu.h"
+#include "support/unicode_text.h"
 
 namespace zemu {
 namespace {
@@ -71,6 +75,22 @@ std::string generated_page() {
     return page + "&amp; &lt;tag&gt;</body></html>\n";
 }
 
+// UTF-8 text with each character that code page 932 has no own form for
+// as Shift_JIS writes it, the rest as UTF-8.
+std::string kept_as_shift_jis(const std::string& utf8_text) {
+    std::string out;
+    for (uint32_t cp : code_points_of(utf8_text)) {
+        if (codes::unicode_to_sjis_own(cp) || cp < 0x80) {
+            out += utf8_of(cp);
+            continue;
+        }
+        std::string sjis_bytes;
+        codes::emit_code_point<false>(cp, [&](uint8_t b) { sjis_bytes += static_cast<char>(b); });
+        out += utf8(sjis_bytes);
+    }
+    return out;
+}
+
 struct Page {
     std::string name;
     std::string bytes;
@@ -125,7 +145,7 @@ TEST_F(OutCodes, RoundTripThroughEveryCode) {
                 back.back() = code.in;
                 EXPECT_TRUE(filter(coded, back) == sjis_back) << shown << " " << code.out;
                 if (std::string(code.out) == "/K8") {
-                    EXPECT_TRUE(coded == utf8(sjis_text)) << shown;
+                    EXPECT_TRUE(kept_as_shift_jis(coded) == utf8(sjis_text)) << shown;
                 }
             }
         }

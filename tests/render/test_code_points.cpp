@@ -1,61 +1,23 @@
 // Every code point comes out the same whether a document holds the
-// character itself, in UTF-8 or UTF-16, or a numeric reference to it.
+// character itself, in UTF-8 or UTF-16, or a numeric reference to it; in
+// UTF-8 output, as itself.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "codes/best_fit.h"
 #include "shared/options.h"
 #include "support/render_doc.h"
+#include "support/unicode_text.h"
 
 namespace zemu {
 namespace {
 
-std::string utf8_of(uint32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
-
-void put_unit(std::string& s, uint32_t u, bool big_end) {
-    char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-    s += big_end ? hi : lo;
-    s += big_end ? lo : hi;
-}
-
-// UTF-8 text (ASCII and the characters written by utf8_of) as UTF-16.
-std::string utf16_of(const std::string& utf8, bool big_end) {
-    std::string s;
-    for (size_t i = 0; i < utf8.size();) {
-        auto b = static_cast<uint8_t>(utf8[i]);
-        int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        uint32_t cp = n == 1 ? b : b & (0x3F >> (n - 1));
-        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-        i += static_cast<size_t>(n);
-        if (cp < 0x10000) {
-            put_unit(s, cp, big_end);
-        } else {
-            put_unit(s, 0xD800 + ((cp - 0x10000) >> 10), big_end);
-            put_unit(s, 0xDC00 + ((cp - 0x10000) & 0x3FF), big_end);
-        }
-    }
-    return s;
-}
+using test::utf16_of;
+using test::utf8_of;
 
 std::string text_of(CodeKind code, const std::string& utf8_html) {
     std::string input = code == CODE_UTF8 ? utf8_html : utf16_of(utf8_html, code == CODE_UNICODE_BE);
@@ -103,6 +65,51 @@ TEST(CodePoints, ReferenceEqualsTheCharacterItself) {
         expect_same_lines(text_of(CODE_UTF8, refs), text_of(CODE_UTF8, chars), first, "UTF-8");
         expect_same_lines(text_of(utf16, refs), text_of(utf16, chars), first, "UTF-16");
     }
+}
+
+// Each line of the text is one code point of the list between brackets;
+// names the first that is not.
+void expect_each_kept(const std::string& text, const std::vector<uint32_t>& cps, const char* what) {
+    size_t at = 0;
+    for (uint32_t cp : cps) {
+        std::string line = "[" + utf8_of(cp) + "]\r\n";
+        if (text.compare(at, line.size(), line) != 0) {
+            ADD_FAILURE() << what << std::hex << " U+" << cp << ": "
+                          << testing::PrintToString(text.substr(at, text.find("\r\n", at) + 2 - at));
+            return;
+        }
+        at += line.size();
+    }
+    EXPECT_EQ(at, text.size()) << what << ": more lines than code points";
+}
+
+// UTF-8 output keeps every code point from U+00A0 on, whether the document
+// holds it in UTF-8, in UTF-16 or as a reference: one document per block,
+// each code point on a line of its own between brackets. Left out are the
+// surrogate halves and the spaces that every output writes as a blank;
+// unassigned code points are kept too.
+TEST(CodePoints, UtfEightOutputKeepsEveryCodePoint) {
+    options = Options{};
+    options.output_code = CODE_UTF8;
+    constexpr uint32_t BLOCK = 0x10000;
+    for (uint32_t first = 0xA0; first <= 0x10FFFF; first = (first & ~(BLOCK - 1)) + BLOCK) {
+        std::string refs, chars;
+        std::vector<uint32_t> cps;
+        uint32_t end = std::min<uint32_t>((first & ~(BLOCK - 1)) + BLOCK, 0x110000);
+        for (uint32_t cp = first; cp < end; ++cp) {
+            if ((cp >= 0xD800 && cp <= 0xDFFF) || codes::is_wide_space(cp)) continue;
+            char ref[16];
+            std::snprintf(ref, sizeof ref, "&#x%X;", static_cast<unsigned>(cp));
+            refs += "[" + std::string(ref) + "]<BR>";
+            chars += "[" + utf8_of(cp) + "]<BR>";
+            cps.push_back(cp);
+        }
+        CodeKind utf16 = (first >> 16) % 2 ? CODE_UNICODE_BE : CODE_UNICODE;
+        expect_each_kept(text_of(CODE_UTF8, chars), cps, "UTF-8");
+        expect_each_kept(text_of(CODE_UTF8, refs), cps, "reference");
+        expect_each_kept(text_of(utf16, chars), cps, "UTF-16");
+    }
+    options = Options{};
 }
 
 }  // namespace

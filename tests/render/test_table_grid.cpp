@@ -262,6 +262,21 @@ TEST_F(TableGrid, TextThatLooksLikeMarks) {
     });
 }
 
+// Under UTF-8 output a character that code page 932 lacks goes through
+// the work files as a kept character of five bytes: a cell counts it by
+// its columns.
+TEST_F(TableGrid, KeptCharactersUnderUtf8Output) {
+    options.output_code = CODE_UTF8;
+    const std::string e_acute = "\xFD\xA0\xA0\xA3\xC9";     // U+00E9, one column
+    const std::string wide = "\xFD\xA0\xC0\xA0\xAB";        // U+2000B, two columns
+    expect_texts({
+        {"one column", table({{e_acute, "x"}, {"ab", "y"}}), lines({"\xC3\xA9   x", "ab  y"})},
+        {"two columns", table({{wide, "x"}, {"a", "y"}}), lines({"\xF0\xA0\x80\x8B  x", "a   y"})},
+        {"among blanks of references", table({{"&nbsp;" + e_acute + "&nbsp;", "x"}, {"abcd", "y"}}),
+         lines({" \xC3\xA9    x", "abcd  y"})},
+    });
+}
+
 // Under /Q a row that the wrap breaks keeps the table's rows.
 TEST_F(TableGrid, ForcedWrap) {
     options.force_wrap = true;
