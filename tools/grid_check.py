@@ -20,6 +20,7 @@ import os
 import re
 import subprocess
 import sys
+import unicodedata
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -40,13 +41,17 @@ def find_pages():
 
 
 def width(text):
-    """Display columns as zemu counts them: bytes in Shift_JIS."""
+    """Display columns as zemu counts them under /K8: bytes in Shift_JIS;
+    a character Shift_JIS lacks (kept as it is) its columns on a terminal,
+    none for a combining mark, two for a wide one."""
     n = 0
     for ch in text:
         try:
             n += len(ch.encode("cp932"))
         except UnicodeEncodeError:
-            n += 1  # written as "?"
+            if unicodedata.combining(ch) or unicodedata.category(ch) in ("Mn", "Me", "Cf"):
+                continue
+            n += 2 if unicodedata.east_asian_width(ch) in ("W", "F") else 1
     return n
 
 
@@ -160,9 +165,9 @@ def check_page(page, zemu, tables_tool):
     rep = subprocess.run([tables_tool, "/R1", "/K8", page], capture_output=True, text=True).stdout
     records = []
     for line in rep.splitlines():
-        m = re.match(r"table \d+ (\S+) line (\d+)", line)
+        m = re.match(r"table \d+ (\S+) line (\d+) text (-?\d+)", line)
         if m:
-            records.append((m.group(1), int(m.group(2))))
+            records.append((m.group(1), int(m.group(2)), int(m.group(3))))
     with open(page, "rb") as f:
         data = f.read()
     text = subprocess.run([zemu, "/R1", "/K8"], input=data, capture_output=True).stdout
@@ -172,33 +177,43 @@ def check_page(page, zemu, tables_tool):
     tables = [([[cell_text(c) for c in row] for row in rows], nested) for rows, nested in parser.tables]
     grids = 0
     next_table = 0
-    for verdict, at in records:
-        # The lines from the record on: empty ones may come first. The
-        # table is the next of the HTML whose first row with text begins
-        # with the words of that line (a table that keeps its rows may
-        # break its first row).
+    for verdict, at, text_lines in records:
+        # The record's table: the next of the HTML with text in its rows
+        # whose first row with text begins as the record's first line with
+        # text does (a table that keeps its rows may break that row); a
+        # grid that wrote no line with text, the next whose rows have
+        # blanks of references alone. Tables between them kept no row
+        # line of their own (a list in each cell takes each back).
         i = at
         while i < len(out_lines) and out_lines[i].strip() == "":
             i += 1
-        first = out_lines[i].split() if i < len(out_lines) else []
+        first = " ".join(out_lines[i].split()) if i < len(out_lines) else ""
         found = None
         for k in range(next_table, len(tables)):
-            rows, nested = tables[k]
+            rows = tables[k][0]
             text_rows = [r for r in rows if any(c.replace("\xa0", "") for c in r)]
-            words = " ".join(text_rows[0]).replace("\xa0", " ").split() if text_rows else []
-            if first and words[:len(first)] == first:
+            if text_lines == 0:
+                if any(any(c) for c in rows) and not text_rows:
+                    found = k
+                    break
+                continue
+            words = " ".join(" ".join(text_rows[0]).replace("\xa0", " ").split()) if text_rows else ""
+            if first and words.startswith(first):
                 found = k
                 break
         if found is None:
             if verdict == "grid":
-                faults.append("%s: grid at line %d: no table of the HTML matches %r" % (page, at, " ".join(first)))
+                faults.append("%s: grid at line %d: no table of the HTML matches %r" % (page, at, first))
             continue
         next_table = found + 1
+        rows = tables[found][0]
+        if text_lines == 0:
+            continue
         if verdict != "grid":
             continue
         grids += 1
         starts = {}
-        for row in tables[found][0]:
+        for row in rows:
             if not any(row):
                 continue  # no cell text: no line
             if not any(c.replace("\xa0", "") for c in row):

@@ -44,6 +44,7 @@ def main():
     if not pages:
         pages = grid_check.find_pages()
     grids, kept, causes, with_tables = 0, 0, {}, 0
+    rowless, rowless_causes = 0, {}
     for p in pages:
         out = subprocess.run([a.tables, "/R1", "/K8", p], capture_output=True, text=True).stdout
         for line in out.splitlines():
@@ -51,13 +52,19 @@ def main():
             if w[:1] != ["file"]:
                 continue
             g, k = int(w[3]), int(w[5])
+            at = w.index("rowless")
+            r = int(w[at + 1])
             grids += g
             kept += k
-            if g or k:
+            rowless += r
+            if g or k or r:
                 with_tables += 1
-            for c in w[6:]:
+            for c in w[6:at]:
                 name, n = c.split("=")
                 causes[name] = causes.get(name, 0) + int(n)
+            for c in w[at + 2:]:
+                name, n = c.split("=")
+                rowless_causes[name] = rowless_causes.get(name, 0) + int(n)
     checked, faults = 0, []
     for p in pages:
         g, f = grid_check.check_page(p, a.zemu, a.tables)
@@ -70,6 +77,10 @@ def main():
         print("    %-56s %6d" % (text, causes.get(name, 0)))
     for name in sorted(set(causes) - {n for n, _ in CAUSES}):
         print("    %-56s %6d" % (name, causes[name]))
+    print("  %-58s %6d" % ("rows without a line of their own", rowless))
+    for name, text in [("empty", "nothing in the rows")] + CAUSES:
+        if rowless_causes.get(name):
+            print("    %-56s %6d" % (text, rowless_causes[name]))
     print("  %-58s %6d" % ("grids whose columns do not line up (grid_check)", len(faults)))
     for f in faults[:20]:
         print("    " + f)

@@ -1,9 +1,12 @@
 // How the tables of documents come out under /R1 /D0: converts each file
 // named with the switches given (the program's own passes, through files
 // in memory) and prints, per file, the tables laid out as a grid, those
-// that kept their rows and why, and for each table the verdict and the
-// line of the text its rows begin at. With -m the marked lines of work
-// file 2 go to standard output instead, marks shown as \e.
+// that kept their rows and why, those whose rows kept no line of their
+// own (each taken back by a tag, as a list in a cell does; "empty" for
+// those with nothing in their rows), and for each table with a row line
+// the verdict, the line of the text its rows begin at, and for a grid the
+// lines with text it wrote. With -m the marked lines of work file 2 go to
+// standard output instead, the byte GRID_ESC shown as \e.
 //
 //   zemu_tables [-m] [switches...] file...
 //
@@ -111,15 +114,19 @@ int main(int argc, char** argv) {
             print_marked(file_bytes(f2));
         } else {
             const render::TableReport& r = render::table_report;
-            int kept = 0;
+            int kept = 0, rowless = 0;
             for (int32_t n : r.fell_back) kept += n;
+            for (int32_t n : r.rowless) rowless += n;
             std::printf("file %s grids %d kept %d", argv[i], r.grids, kept);
             for (int c = 0; c < 128; ++c)
                 if (r.fell_back[static_cast<size_t>(c)]) std::printf(" %s=%d", cause_name(static_cast<char>(c)), r.fell_back[static_cast<size_t>(c)]);
+            std::printf(" rowless %d", rowless);
+            for (int c = 0; c < 128; ++c)
+                if (r.rowless[static_cast<size_t>(c)]) std::printf(" %s=%d", c == 'g' ? "empty" : cause_name(static_cast<char>(c)), r.rowless[static_cast<size_t>(c)]);
             std::printf("\n");
             for (int32_t t = 0; t < r.recorded; ++t) {
                 const render::TableRecord& rec = r.tables[static_cast<size_t>(t)];
-                std::printf("table %d %s line %d\n", t, rec.verdict == 'g' ? "grid" : cause_name(rec.verdict), rec.line);
+                std::printf("table %d %s line %d text %d\n", t, rec.verdict == 'g' ? "grid" : cause_name(rec.verdict), rec.line, rec.text_lines);
             }
         }
         ::close(f2);

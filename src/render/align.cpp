@@ -907,14 +907,15 @@ void end_cell(RowText& r, uint32_t width) {
 }
 
 // A row whose cells hold no text gives no line; one whose text is blanks
-// alone an empty line.
-void end_row(RowText& r) {
+// alone an empty line. Answers whether it wrote a line with text.
+bool end_row(RowText& r) {
     if (r.wrote) {
         flush_row(r);
         line_end();
     } else if (r.text) {
         empty_line(*r.e, r.pre, true);
     }
+    return r.wrote;
 }
 
 template <typename PIECES>
@@ -952,8 +953,9 @@ void write_pieces(PIECES& src, RowText& r) {
 }
 
 // One row line after its marker, as a line of the grid; the cells are
-// taken as measure_row takes them.
-void write_grid_row(const uint8_t* marker, uint32_t pad, EmptyLines& e) {
+// taken as measure_row takes them. Answers whether it wrote a line with
+// text.
+bool write_grid_row(const uint8_t* marker, uint32_t pad, EmptyLines& e) {
     RowText r;
     r.e = &e;
     r.pre = row_is_pre(marker);
@@ -974,8 +976,7 @@ void write_grid_row(const uint8_t* marker, uint32_t pad, EmptyLines& e) {
         row_bytes(r, a, n_bytes);
         if (*q == '\n') {
             platform::skip_run(work_file2, static_cast<uint32_t>(q + 1 - run));
-            end_row(r);
-            return;
+            return end_row(r);
         }
         end_cell(r, text_columns(a, n_bytes));
         p = q + 1;
@@ -990,7 +991,7 @@ void write_grid_row(const uint8_t* marker, uint32_t pad, EmptyLines& e) {
         platform::skip_run(work_file2, static_cast<uint32_t>(p - run));
         write_pieces(stream, r);
     }
-    end_row(r);
+    return end_row(r);
 }
 
 // The padding of every line of the grid: that of its widest line, by the
@@ -1010,7 +1011,7 @@ void note_table(char verdict) {
     if (verdict == GRID_CANDIDATE) ++table_report.grids;
     else ++table_report.fell_back[static_cast<uint8_t>(verdict) & 0x7F];
     if (table_report.recorded < static_cast<int32_t>(table_report.tables.size()))
-        table_report.tables[static_cast<size_t>(table_report.recorded++)] = TableRecord{verdict, table_report.lines};
+        table_report.tables[static_cast<size_t>(table_report.recorded++)] = TableRecord{verdict, table_report.lines, -1};
 }
 
 // At a table's first row line (start, its marker read): lays the table out
@@ -1028,10 +1029,12 @@ bool lay_out_table(FilePos start, const uint8_t* first, EmptyLines& e) {
     uint32_t pad = grid_padding(first[ROW_ALIGN_AT]);
     platform::seek(work_file2, start);
     uint8_t marker[MARKER_LEN];
+    int32_t text_lines = 0;
     while (platform::tell(work_file2) < grid.end) {
         read_upto_lf(marker, MARKER_LEN);
-        write_grid_row(marker, pad, e);
+        if (write_grid_row(marker, pad, e)) ++text_lines;
     }
+    if (table_report.recorded > 0) table_report.tables[static_cast<size_t>(table_report.recorded - 1)].text_lines = text_lines;
     platform::seek(work_file2, grid.end);
     return true;
 }
@@ -1063,7 +1066,6 @@ void align_readable() {
     EmptyLines e;
     marks_on = grid_marks_wanted();
     keeps_on = keeps;
-    table_report = TableReport{};
     platform::rewind(work_file2);
     for (;;) {
         // Most lines begin with the left marker as the writer wrote it.

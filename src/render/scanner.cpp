@@ -549,6 +549,7 @@ void render_html() {
     }
     release_kept();
     drop_cell_break();  // a block tag after a cell's last text breaks no line
+    if (rs.grid_marks) grid_end_of_document();
     if ((out_pos() != rs.line_start_pos && options.final_newline) || rs.list_depth > 0) end_line();
     platform::truncate_here(work_file2);
 }

@@ -1,5 +1,6 @@
 #include "render/state.h"
 
+#include "render/align.h"
 #include "render/table_marks.h"
 #include "shared/options.h"
 
@@ -49,6 +50,7 @@ void reset_render_state() {
     rs.prev_char = 0;
     rs.prev_char_pos = NO_POS;
     rs.grid_marks = grid_marks_wanted() ? 1 : 0;
+    table_report = TableReport{};
     rs.table_depth = 0;
     rs.in_rows = 0;
     rs.table_verdict = GRID_CANDIDATE;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/stream.h"
+#include "render/align.h"
 #include "render/layout_writer.h"
 #include "render/state.h"
 #include "render/structure_tags.h"
@@ -53,6 +54,20 @@ bool cell_awaits_text() {
 // ---------------------------------------------------------------------------
 // Tables, rows and cells
 
+// A table whose rows kept no line of their own has no row marker for its
+// verdict: it is counted here, for the tools (render/align.h).
+void note_rowless_table() {
+    int32_t& n = table_report.rowless[static_cast<uint8_t>(rs.table_verdict) & 0x7F];
+    if (n < INT32_MAX) ++n;
+}
+
+void grid_end_of_document() {
+    if (rs.table_depth > 0 && rs.first_row_pos == NO_POS) {
+        if (rs.table_verdict == GRID_CANDIDATE) rs.table_verdict = VERDICT_DOC_END;
+        note_rowless_table();
+    }
+}
+
 // A table inside a table: both keep their rows (the inner one's are part
 // of the outer one's).
 void grid_open_table() {
@@ -84,6 +99,8 @@ void grid_close_table() {
     rs.row_tag = ROW_TAG_NONE;
     if (rs.first_row_pos != NO_POS)
         platform::overwrite_byte(work_file2, rs.first_row_pos + ROW_VERDICT_AT, static_cast<uint8_t>(rs.table_verdict));
+    else
+        note_rowless_table();
     rs.table_depth = 0;
     rs.in_rows = 0;
     rs.first_row_pos = NO_POS;

@@ -52,6 +52,10 @@ inline void count_break_blank(bool line_end) {
 }
 // At the end of the document a waiting tag makes no break.
 inline void drop_cell_break() { rs.cell_break = CellBreak::NONE; }
+// At the end of the document: a table still open without a row line of
+// its own is counted as one that ended with the document.
+void grid_end_of_document();
+void note_rowless_table();
 
 // Before a byte of text is written while the marks are written.
 inline void before_marked_text() {
