@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table link-table layout-table table-table clean
+.PHONY: all zemu test demo tables install package bench bench-deps fuzz soak sanitize detect-table link-table layout-table table-table bench-tables clean
 
 all: zemu
 
@@ -74,6 +74,11 @@ bench:
 
 bench-deps:
 	./bench/deps.sh
+
+# The table-heavy page under /R0 and /R1: the time each takes, the ratio
+# and the memory.
+bench-tables: zemu
+	python3 bench/tables.py --zemu $(BUILD)/zemu
 
 fuzz:
 	./tools/fuzz.sh
