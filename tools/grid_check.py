@@ -239,19 +239,23 @@ def check_page(page, zemu, tables_tool):
     return grids, faults
 
 
-def main():
+def page_arguments():
+    """The arguments both tools take: the two programs and the pages."""
     ap = argparse.ArgumentParser()
     ap.add_argument("--zemu", default=os.path.join(ROOT, "build", "zemu"))
     ap.add_argument("--tables", default=os.path.join(ROOT, "build", "zemu_tables"))
     ap.add_argument("--pages", help="a file naming the pages, one a line")
     ap.add_argument("page", nargs="*")
     a = ap.parse_args()
-    pages = a.page
+    pages = list(a.page)
     if a.pages:
         with open(a.pages) as f:
             pages += [l.strip() for l in f if l.strip()]
-    if not pages:
-        pages = find_pages()
+    return a, pages or find_pages()
+
+
+def main():
+    a, pages = page_arguments()
     total, faults = 0, []
     for p in pages:
         g, f = check_page(p, a.zemu, a.tables)

@@ -9,7 +9,6 @@ Usage: table_table.py [--zemu build/zemu] [--tables build/zemu_tables]
 With no pages, those grid_check.find_pages finds.
 """
 
-import argparse
 import os
 import subprocess
 import sys
@@ -31,18 +30,7 @@ CAUSES = [
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--zemu", default=os.path.join(ROOT, "build", "zemu"))
-    ap.add_argument("--tables", default=os.path.join(ROOT, "build", "zemu_tables"))
-    ap.add_argument("--pages", help="a file naming the pages, one a line")
-    ap.add_argument("page", nargs="*")
-    a = ap.parse_args()
-    pages = list(a.page)
-    if a.pages:
-        with open(a.pages) as f:
-            pages += [l.strip() for l in f if l.strip()]
-    if not pages:
-        pages = grid_check.find_pages()
+    a, pages = grid_check.page_arguments()
     grids, kept, causes, with_tables = 0, 0, {}, 0
     rowless, rowless_causes = 0, {}
     for p in pages:

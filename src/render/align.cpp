@@ -37,17 +37,19 @@ void put_out(uint8_t b) { platform::put_byte(*laid_out, b); }
 
 void put_text(const uint8_t* p, uint32_t n) { platform::put_bytes(*laid_out, p, n); }
 
-// The bytes of p[0, n) before its first LF, searched as they are copied
+// The bytes of p[0, n) before the first that STOP stops at (a LF, and
+// under the grid's marks a byte of them), searched as they are copied
 // into the buffer; answers how many.
-uint32_t text_before_lf(const uint8_t* p, uint32_t n) {
+template <typename STOP>
+uint32_t text_before(const uint8_t* p, uint32_t n) {
     uint32_t done = 0;
     for (;;) {
         uint32_t room;
         uint8_t* out = platform::write_run(*laid_out, 16, room);
-        uint32_t k = copy_until<LineEnd>(p + done, n - done, out, room);
+        uint32_t k = copy_until<STOP>(p + done, n - done, out, room);
         platform::commit_run(*laid_out, k);
         done += k;
-        if (done == n || p[done] == '\n') return done;
+        if (done == n || STOP::at(p[done])) return done;
     }
 }
 
@@ -66,7 +68,7 @@ void copy_line() {
         uint32_t n;
         const uint8_t* run = platform::fill_run(work_file2, n);
         if (n == 0) return;
-        uint32_t k = text_before_lf(run, n);
+        uint32_t k = text_before<LineEnd>(run, n);
         if (k == n) {
             platform::skip_run(work_file2, n);
             continue;
@@ -305,18 +307,6 @@ struct LineEndOrMark {
 #endif
 };
 
-uint32_t text_before_lf_or_mark(const uint8_t* p, uint32_t n) {
-    uint32_t done = 0;
-    for (;;) {
-        uint32_t room;
-        uint8_t* out = platform::write_run(*laid_out, 16, room);
-        uint32_t k = copy_until<LineEndOrMark>(p + done, n - done, out, room);
-        platform::commit_run(*laid_out, k);
-        done += k;
-        if (done == n || LineEndOrMark::at(p[done])) return done;
-    }
-}
-
 // After a GRID_ESC: the byte of its pair. False when the line ends there
 // (a LF after a GRID_ESC, which then becomes the line end, or the file's end).
 bool put_pair_byte() {
@@ -350,7 +340,7 @@ void copy_marked_line() {
             put_out(is_blank_mark(static_cast<uint8_t>(c)) ? ' ' : static_cast<uint8_t>(c));
             continue;
         }
-        uint32_t k = text_before_lf_or_mark(run, n);
+        uint32_t k = text_before<LineEndOrMark>(run, n);
         if (k == n) {
             platform::skip_run(work_file2, n);
             continue;
@@ -629,6 +619,51 @@ inline void trim_blanks(const uint8_t*& a, const uint8_t*& b) {
     while (b > a && b[-1] == ' ') --b;
 }
 
+// A row line after its marker, read from the buffer: the cells it holds
+// are found by their marks, each at once, up to a cell with another mark
+// in it (or past the buffer's end); the rest goes piece by piece.
+struct RowScan {
+    const uint8_t* run;  // the buffer from the stream's position on
+    const uint8_t* end;  // the end of what the buffer holds
+    const uint8_t* p;    // where the next cell begins
+};
+
+RowScan scan_row() {
+    uint32_t n;
+    const uint8_t* run = platform::read_run(work_file2, n);
+    return RowScan{run, run + n, run};
+}
+
+// The next cell read at once, [a, b) with its blanks of the source off;
+// last: it ends the line (the stream is then past its LF). False when the
+// rest of the line goes piece by piece.
+bool next_plain_cell(RowScan& s, const uint8_t*& a, const uint8_t*& b, bool& last) {
+    const uint8_t* q = next_stop(s.p, s.end);
+    if (!plain_stop(q, s.end)) return false;
+    a = s.p;
+    b = q;
+    trim_blanks(a, b);
+    last = *q == '\n';
+    s.p = q + 1;
+    if (last) platform::skip_run(work_file2, static_cast<uint32_t>(s.p - s.run));
+    return true;
+}
+
+// Where the rest of the line is read piece by piece from the scan's
+// place: true with span set when the buffer holds the line to its LF (the
+// stream is then past it), false when it is read from the stream (which
+// is then at that place).
+bool rest_in_buffer(RowScan& s, SpanPieces& span) {
+    const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(s.p, '\n', static_cast<size_t>(s.end - s.p)));
+    if (lf) {
+        span = SpanPieces{s.p, lf};
+        platform::skip_run(work_file2, static_cast<uint32_t>(lf + 1 - s.run));
+        return true;
+    }
+    platform::skip_run(work_file2, static_cast<uint32_t>(s.p - s.run));
+    return false;
+}
+
 // A cell's text as its pieces come: the blanks of the source at its start
 // are left out, those after text wait until more text shows they stand
 // inside it. After the first cell tag's delimiter, written right after a
@@ -771,10 +806,7 @@ bool measure_pieces(PIECES& src, RowWidths& r, bool pre) {
     }
 }
 
-// One row line after its marker. The cells that the buffer holds are
-// found by their marks, each at once, up to a cell with another mark in
-// it (or past the buffer's end); from there on, piece by piece, from the
-// buffer while it holds the line to its LF, else from the stream. Answers
+// One row line after its marker, read as RowScan reads it. Answers
 // GRID_CANDIDATE, or why the table keeps its rows: VERDICT_COLUMNS when
 // the row has more columns than the grid lays out, VERDICT_WIDTH when the
 // grid is sure to be wider than the line width (the position is then
@@ -782,37 +814,20 @@ bool measure_pieces(PIECES& src, RowWidths& r, bool pre) {
 char measure_row(const uint8_t* marker, uint32_t indent) {
     RowWidths r;
     r.col = first_column(marker);
-    bool pre = row_is_pre(marker);
-    uint32_t n;
-    const uint8_t* run = platform::read_run(work_file2, n);
-    const uint8_t* end = run + n;
-    const uint8_t* p = run;
-    for (;;) {
-        const uint8_t* q = next_stop(p, end);
-        if (!plain_stop(q, end)) break;
-        const uint8_t* a = p;
-        const uint8_t* b = q;
-        trim_blanks(a, b);
+    RowScan s = scan_row();
+    const uint8_t *a, *b;
+    bool last = false;
+    while (!last && next_plain_cell(s, a, b, last)) {
         uint32_t w = text_columns(a, static_cast<uint32_t>(b - a));
         if (!measured_cell(r, w, w)) return VERDICT_COLUMNS;
-        if (*q == '\n') {
-            platform::skip_run(work_file2, static_cast<uint32_t>(q + 1 - run));
-            return measured_row(r, indent) ? GRID_CANDIDATE : VERDICT_WIDTH;
-        }
-        p = q + 1;
     }
-    const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    bool ok;
-    if (lf) {
-        SpanPieces s{p, lf};
-        platform::skip_run(work_file2, static_cast<uint32_t>(lf + 1 - run));
-        ok = measure_pieces(s, r, pre);
-    } else {
+    if (!last) {
+        bool pre = row_is_pre(marker);
+        SpanPieces span;
         StreamPieces stream;
-        platform::skip_run(work_file2, static_cast<uint32_t>(p - run));
-        ok = measure_pieces(stream, r, pre);
+        bool ok = rest_in_buffer(s, span) ? measure_pieces(span, r, pre) : measure_pieces(stream, r, pre);
+        if (!ok) return VERDICT_COLUMNS;
     }
-    if (!ok) return VERDICT_COLUMNS;
     return measured_row(r, indent) ? GRID_CANDIDATE : VERDICT_WIDTH;
 }
 
@@ -962,34 +977,19 @@ bool write_grid_row(const uint8_t* marker, uint32_t pad, EmptyLines& e) {
     r.col = first_column(marker);
     r.held = pad + read_count(marker + ROW_INDENT_AT);
     for (int c = 0; c < r.col && c < MAX_GRID_COLUMNS; ++c) r.held += grid.width[c] + 2;
-    uint32_t n;
-    const uint8_t* run = platform::read_run(work_file2, n);
-    const uint8_t* end = run + n;
-    const uint8_t* p = run;
-    for (;;) {
-        const uint8_t* q = next_stop(p, end);
-        if (!plain_stop(q, end)) break;
-        const uint8_t* a = p;
-        const uint8_t* b = q;
-        trim_blanks(a, b);
-        uint32_t n_bytes = static_cast<uint32_t>(b - a);
-        row_bytes(r, a, n_bytes);
-        if (*q == '\n') {
-            platform::skip_run(work_file2, static_cast<uint32_t>(q + 1 - run));
-            return end_row(r);
-        }
-        end_cell(r, text_columns(a, n_bytes));
-        p = q + 1;
+    RowScan s = scan_row();
+    const uint8_t *a, *b;
+    bool last = false;
+    while (!last && next_plain_cell(s, a, b, last)) {
+        uint32_t n = static_cast<uint32_t>(b - a);
+        row_bytes(r, a, n);
+        if (!last) end_cell(r, text_columns(a, n));
     }
-    const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (lf) {
-        SpanPieces s{p, lf};
-        platform::skip_run(work_file2, static_cast<uint32_t>(lf + 1 - run));
-        write_pieces(s, r);
-    } else {
+    if (!last) {
+        SpanPieces span;
         StreamPieces stream;
-        platform::skip_run(work_file2, static_cast<uint32_t>(p - run));
-        write_pieces(stream, r);
+        if (rest_in_buffer(s, span)) write_pieces(span, r);
+        else write_pieces(stream, r);
     }
     return end_row(r);
 }
