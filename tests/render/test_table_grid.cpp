@@ -326,6 +326,12 @@ TEST_F(TableGrid, Verdicts) {
             EXPECT_EQ(report.fell_back[static_cast<size_t>(c.verdict)], 1) << c.name;
         }
     }
+    // A table whose every row line a tag took back has no row marker: pass
+    // 2 counts it, by its cause; one with nothing in its rows as empty.
+    render_doc("<table><tr><td><ul><li>x</ul></table><table><tr><td></table>");
+    EXPECT_EQ(render::table_report.rowless['l'], 1) << "rows taken back by a list";
+    EXPECT_EQ(render::table_report.rowless['g'], 1) << "nothing in the rows";
+    EXPECT_EQ(render::table_report.recorded, 0);
     options.force_wrap = true;
     options.line_width = 10;
     render_doc("<table><tr><td>abcdef<td>ghijkl</table>");
