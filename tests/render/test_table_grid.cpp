@@ -328,8 +328,8 @@ TEST_F(TableGrid, Verdicts) {
     }
     // A table whose every row line a tag took back has no row marker: pass
     // 2 counts it, by its cause; one with nothing in its rows as empty.
-    render_doc("<table><tr><td><ul><li>x</ul></table><table><tr><td></table>");
-    EXPECT_EQ(render::table_report.rowless['l'], 1) << "rows taken back by a list";
+    render_doc("<table><tr><li>x</table><table><tr><td></table>");
+    EXPECT_EQ(render::table_report.rowless['l'], 1) << "a row line taken back by a list item";
     EXPECT_EQ(render::table_report.rowless['g'], 1) << "nothing in the rows";
     EXPECT_EQ(render::table_report.recorded, 0);
     options.force_wrap = true;
