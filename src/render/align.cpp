@@ -460,8 +460,8 @@ bool keeps_on = false;
 // The columns of the text bytes p[0, n): one a byte, as the text is laid
 // out in Shift_JIS, and under UTF-8 output a kept character its own (one
 // cut off by the end counts a column a byte).
-uint32_t text_columns(const uint8_t* p, uint32_t n) {
-    if (!keeps_on || !std::memchr(p, codes::KEPT_MARK, n)) return n;
+uint32_t kept_text_columns(const uint8_t* p, uint32_t n) {
+    if (!std::memchr(p, codes::KEPT_MARK, n)) return n;
     uint32_t columns = 0;
     for (uint32_t i = 0; i < n;) {
         uint32_t cp = codes::read_kept(p + i, n - i);
@@ -475,6 +475,8 @@ uint32_t text_columns(const uint8_t* p, uint32_t n) {
     }
     return columns;
 }
+
+inline uint32_t text_columns(const uint8_t* p, uint32_t n) { return keeps_on ? kept_text_columns(p, n) : n; }
 
 // The pieces a row line is read in, after its marker.
 enum class PieceKind : uint8_t {
@@ -637,7 +639,7 @@ RowScan scan_row() {
 // The next cell read at once, [a, b) with its blanks of the source off;
 // last: it ends the line (the stream is then past its LF). False when the
 // rest of the line goes piece by piece.
-bool next_plain_cell(RowScan& s, const uint8_t*& a, const uint8_t*& b, bool& last) {
+[[gnu::always_inline]] inline bool next_plain_cell(RowScan& s, const uint8_t*& a, const uint8_t*& b, bool& last) {
     const uint8_t* q = next_stop(s.p, s.end);
     if (!plain_stop(q, s.end)) return false;
     a = s.p;
@@ -892,7 +894,7 @@ void flush_row(RowText& r) {
     r.used = 0;
 }
 
-void row_bytes(RowText& r, const uint8_t* p, uint32_t n) {
+inline void row_bytes(RowText& r, const uint8_t* p, uint32_t n) {
     if (n == 0) return;
     if (!r.wrote) text_line(*r.e);
     r.wrote = true;
