@@ -44,9 +44,11 @@ detect-table: zemu
 	python3 tools/detect_table.py --zemu $(BUILD)/zemu
 
 # How the text of the installed Japanese documentation pages reads under
-# /R0 and /R1, beside w3m -dump: the counts of the faults /R1 avoids.
+# /R0 and /R1, beside w3m -dump: the counts of the faults /R1 avoids, then
+# the tables (table-table).
 layout-table: zemu
 	python3 tools/layout_table.py --zemu $(BUILD)/zemu
+	@$(MAKE) --no-print-directory table-table
 
 # Link targets on the Japanese pages of the installed documentation: A
 # tags with href against the targets of /U1.
