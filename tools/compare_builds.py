@@ -52,6 +52,10 @@ SWITCH_SETS = [
 # Whether the program offers output codes (/K) is asked of the old build.
 OUTPUT_CODE_SETS = [["/K8"], ["/N0"], ["/Kj"], ["/Ke", "/Q", "/C30"], ["/K8", "/N0", "/G3", "/U7"],
                     ["/Kj", "/N0", "/Q", "/C40"], ["/Ke", "/N0", "/A"], ["/Ke"]]
+# Whether the program offers the readable layout (/R) is asked of the old
+# build too.
+READABLE_SETS = [["/R1"], ["/R1", "/Q", "/C40"], ["/R1", "/K8", "/Q", "/C30"], ["/R1", "/S0", "/L0"],
+                 ["/R1", "/D1", "/U7", "/G3"], ["/R1", "/A", "/C60"]]
 BIG_SETS = [[], ["/Q", "/C40"], ["/S0", "/L0", "/A"]]
 
 
@@ -232,6 +236,11 @@ def has_output_codes(zemu):
     return r.returncode == 0 and b"\xe3\x81\x82" in r.stdout
 
 
+def has_readable_layout(zemu):
+    r = subprocess.run([zemu, "/R1"], input=b"<p>x", capture_output=True)
+    return r.returncode == 0 and r.stdout.startswith(b"x")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("old")
@@ -241,6 +250,7 @@ def main():
     a = ap.parse_args()
     old, new = os.path.realpath(a.old), os.path.realpath(a.new)
     sets = SWITCH_SETS + (OUTPUT_CODE_SETS if has_output_codes(old) else [])
+    sets += READABLE_SETS if has_readable_layout(old) else []
     work = tempfile.mkdtemp(prefix="compare_builds")
     try:
         tasks = []

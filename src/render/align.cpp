@@ -61,6 +61,17 @@ void line_end() {
     ++table_report.lines;
 }
 
+// Most lines begin with the left marker as the writer wrote it: when the
+// buffer shows it whole, it is passed over here, without the head's
+// case-blind comparison.
+bool skip_left_marker() {
+    uint32_t avail;
+    const uint8_t* run = platform::read_run(work_file2, avail);
+    if (avail < MARKER_LEN || std::memcmp(run, LEFT_MARKER, MARKER_LEN) != 0) return false;
+    platform::skip_run(work_file2, MARKER_LEN);
+    return true;
+}
+
 // Copies bytes up to and including the next LF, which becomes a line end;
 // the bytes go over as whole runs from the buffer.
 void copy_line() {
@@ -192,11 +203,7 @@ void write_aligned_lines() {
     uint8_t body[LINE_WIDTH_MAX + 1];
     platform::rewind(work_file2);
     for (;;) {
-        // Most lines begin with the left marker as the writer wrote it.
-        uint32_t avail;
-        const uint8_t* run = platform::read_run(work_file2, avail);
-        if (avail >= MARKER_LEN && std::memcmp(run, LEFT_MARKER, MARKER_LEN) == 0) {
-            platform::skip_run(work_file2, MARKER_LEN);
+        if (skip_left_marker()) {
             copy_line();
             continue;
         }
@@ -1070,11 +1077,7 @@ void align_readable() {
     keeps_on = keeps;
     platform::rewind(work_file2);
     for (;;) {
-        // Most lines begin with the left marker as the writer wrote it.
-        uint32_t avail;
-        const uint8_t* run = platform::read_run(work_file2, avail);
-        if (avail >= MARKER_LEN && std::memcmp(run, LEFT_MARKER, MARKER_LEN) == 0) {
-            platform::skip_run(work_file2, MARKER_LEN);
+        if (skip_left_marker()) {
             copy_unless_blank(e, false);
             continue;
         }
