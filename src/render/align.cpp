@@ -40,13 +40,14 @@ void put_text(const uint8_t* p, uint32_t n) { platform::put_bytes(*laid_out, p, 
 // The bytes of p[0, n) before the first that STOP stops at (a LF, and
 // under the grid's marks a byte of them), searched as they are copied
 // into the buffer; answers how many.
-template <typename STOP>
+// COPY copies as copy_until does (and may write bytes as others).
+template <typename STOP, uint32_t (*COPY)(const uint8_t*, uint32_t, uint8_t*, uint32_t) = copy_until<STOP>>
 uint32_t text_before(const uint8_t* p, uint32_t n) {
     uint32_t done = 0;
     for (;;) {
         uint32_t room;
         uint8_t* out = platform::write_run(*laid_out, 16, room);
-        uint32_t k = copy_until<STOP>(p + done, n - done, out, room);
+        uint32_t k = COPY(p + done, n - done, out, room);
         platform::commit_run(*laid_out, k);
         done += k;
         if (done == n || STOP::at(p[done])) return done;
@@ -298,21 +299,35 @@ void empty_line(EmptyLines& e, bool pre, bool ended) {
     e.last_empty = true;
 }
 
-// Runs of text end at a LF, and under the marks at one of the grid's bytes.
-struct LineEndOrMark {
-    static bool at(uint8_t b) { return b == '\n' || is_grid_byte(b); }
+// Under the marks a run of text ends at a LF or a GRID_ESC; a mark that
+// stands for a blank goes out as that blank, copied with the run rather
+// than stopping it.
+struct LineEndOrEsc {
+    static bool at(uint8_t b) { return b == '\n' || b == GRID_ESC; }
+};
+
+uint32_t copy_marked_until(const uint8_t* src, uint32_t n, uint8_t* dst, uint32_t room) {
+    const uint32_t limit = n < room ? n : room;
+    uint32_t k = 0;
 #if ZEMU_SSE2
-    static __m128i hits(__m128i v) {
-        __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
-        __m128i esc = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(GRID_ESC)));
+    const __m128i blank = _mm_set1_epi8(' ');
+    for (; k + 16 <= limit; k += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
         // CELL_MARK to TEXT_BLANK_MARK: the bytes whose distance below the
         // last is at most 2.
         __m128i below = _mm_sub_epi8(_mm_set1_epi8(static_cast<char>(TEXT_BLANK_MARK)), v);
         __m128i marks = _mm_cmpeq_epi8(_mm_min_epu8(below, _mm_set1_epi8(2)), below);
-        return _mm_or_si128(_mm_or_si128(lf, esc), marks);
+        __m128i out = _mm_or_si128(_mm_andnot_si128(marks, v), _mm_and_si128(marks, blank));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), out);
+        __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+        __m128i esc = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(GRID_ESC)));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lf, esc)));
+        if (mask) return k + static_cast<unsigned>(__builtin_ctz(mask));
     }
 #endif
-};
+    for (; k < limit && !LineEndOrEsc::at(src[k]); ++k) dst[k] = is_blank_mark(src[k]) ? ' ' : src[k];
+    return k;
+}
 
 // After a GRID_ESC: the byte of its pair. False when the line ends there
 // (a LF after a GRID_ESC, which then becomes the line end, or the file's end).
@@ -347,7 +362,7 @@ void copy_marked_line() {
             put_out(is_blank_mark(static_cast<uint8_t>(c)) ? ' ' : static_cast<uint8_t>(c));
             continue;
         }
-        uint32_t k = text_before<LineEndOrMark>(run, n);
+        uint32_t k = text_before<LineEndOrEsc, copy_marked_until>(run, n);
         if (k == n) {
             platform::skip_run(work_file2, n);
             continue;
@@ -358,9 +373,7 @@ void copy_marked_line() {
             line_end();
             return;
         }
-        if (stop != GRID_ESC) {
-            put_out(' ');
-        } else if (k + 1 < n) {  // the pair's byte is in the buffer
+        if (k + 1 < n) {  // a GRID_ESC, the byte of its pair in the buffer
             platform::skip_run(work_file2, 1);
             if (run[k + 1] == '\n') {
                 line_end();
@@ -906,11 +919,13 @@ inline void row_bytes(RowText& r, const uint8_t* p, uint32_t n) {
     if (!r.wrote) text_line(*r.e);
     r.wrote = true;
     r.text = true;
-    // Most cells are short: the bytes go over one by one.
     while (r.held > 0) {
         if (r.used == r.line.size()) flush_row(r);
-        r.line[r.used++] = ' ';
-        --r.held;
+        uint32_t room = static_cast<uint32_t>(r.line.size() - r.used);
+        uint32_t k = r.held < room ? static_cast<uint32_t>(r.held) : room;
+        std::memset(r.line.data() + r.used, ' ', k);
+        r.used += k;
+        r.held -= k;
     }
     if (n > r.line.size() - r.used) {
         flush_row(r);
@@ -919,7 +934,7 @@ inline void row_bytes(RowText& r, const uint8_t* p, uint32_t n) {
             return;
         }
     }
-    for (uint32_t i = 0; i < n; ++i) r.line[r.used + i] = p[i];
+    std::memcpy(r.line.data() + r.used, p, n);
     r.used += n;
 }
 

@@ -32,19 +32,17 @@ bool line_awaits_text();
 // A blank of the source outside preformatted text under /R1; line_end for
 // a CR or LF. Blanks that follow one another, with tags that write nothing
 // between them, are one run. Under /L none is written where an item's text
-// begins. Inline: every blank of the text comes here.
+// begins. Inline: every blank of the text comes here; a blank that goes on
+// a run and writes nothing (the common case) only carries the held line
+// end, the rest is put_run_blank (layout_writer.cpp).
+void put_run_blank(bool line_end);
 inline void put_readable_blank(bool line_end) {
     FilePos pos = out_pos();
-    bool held_line_end = pos == rs.join_pos;
-    if (pos != rs.blanks_end_pos) {
-        rs.blanks_start_pos = pos;
-        rs.space_before_blanks = rs.space_pos;
-        held_line_end = false;
+    if (pos == rs.blanks_end_pos && rs.cell_break == CellBreak::NONE && space_dropped_at(pos)) {
+        rs.join_pos = pos == rs.join_pos || line_end ? pos : NO_POS;
+        return;
     }
-    if (rs.cell_break != CellBreak::NONE) count_break_blank(line_end);
-    if (!(options.trim_lines && pos == rs.text_hold_pos)) put_space();
-    rs.blanks_end_pos = out_pos();
-    rs.join_pos = held_line_end || line_end ? rs.blanks_end_pos : NO_POS;
+    put_run_blank(line_end);
 }
 
 // A run of blanks that held a line end of the source, between two

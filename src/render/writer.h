@@ -20,11 +20,16 @@ void end_line();
 // One collapsible space: never at the very start, never after another one
 // under /S, never at the start of a line under /L (outside preformatted
 // text). Inline: every blank of the text comes here.
+// Whether put_space at pos writes nothing.
+inline bool space_dropped_at(FilePos pos) {
+    if (pos == 0) return true;
+    if (pos == rs.space_pos && options.strip_spaces && rs.in_pre != 1) return true;
+    return pos == rs.line_start_pos && options.trim_lines && rs.in_pre != 1;
+}
+
 inline void put_space() {
     FilePos pos = out_pos();
-    if (pos == 0) return;
-    if (pos == rs.space_pos && options.strip_spaces && rs.in_pre != 1) return;
-    if (pos == rs.line_start_pos && options.trim_lines && rs.in_pre != 1) return;
+    if (space_dropped_at(pos)) return;
     write_raw(' ');
     rs.column = static_cast<int16_t>(rs.column + 1);
     rs.space_pos = out_pos();
