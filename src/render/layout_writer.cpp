@@ -166,20 +166,6 @@ bool wide_char_ends_at(FilePos pos) {
 
 }  // namespace
 
-void put_run_blank(bool line_end) {
-    FilePos pos = out_pos();
-    bool held_line_end = pos == rs.join_pos;
-    if (pos != rs.blanks_end_pos) {
-        rs.blanks_start_pos = pos;
-        rs.space_before_blanks = rs.space_pos;
-        held_line_end = false;
-    }
-    if (rs.cell_break != CellBreak::NONE) count_break_blank(line_end);
-    if (!(options.trim_lines && pos == rs.text_hold_pos)) put_space();
-    rs.blanks_end_pos = out_pos();
-    rs.join_pos = held_line_end || line_end ? rs.blanks_end_pos : NO_POS;
-}
-
 // The blanks are taken back when the character written before them is a
 // two-byte one; the caller's byte opens one. The blank before them is
 // again the last one, where /Q may break the line.

@@ -34,9 +34,22 @@ bool line_awaits_text();
 // between them, are one run. Under /L none is written where an item's text
 // begins. Inline: every blank of the text comes here; a blank that goes on
 // a run and writes nothing (the common case) only carries the held line
-// end, the rest is put_run_blank (layout_writer.cpp).
-void put_run_blank(bool line_end);
-inline void put_readable_blank(bool line_end) {
+// end, the rest is put_run_blank. Both go inline into the text loop.
+[[gnu::always_inline]] inline void put_run_blank(bool line_end) {
+    FilePos pos = out_pos();
+    bool held_line_end = pos == rs.join_pos;
+    if (pos != rs.blanks_end_pos) {
+        rs.blanks_start_pos = pos;
+        rs.space_before_blanks = rs.space_pos;
+        held_line_end = false;
+    }
+    if (rs.cell_break != CellBreak::NONE) count_break_blank(line_end);
+    if (!(options.trim_lines && pos == rs.text_hold_pos)) put_space();
+    rs.blanks_end_pos = out_pos();
+    rs.join_pos = held_line_end || line_end ? rs.blanks_end_pos : NO_POS;
+}
+
+[[gnu::always_inline]] inline void put_readable_blank(bool line_end) {
     FilePos pos = out_pos();
     if (pos == rs.blanks_end_pos && rs.cell_break == CellBreak::NONE && space_dropped_at(pos)) {
         rs.join_pos = pos == rs.join_pos || line_end ? pos : NO_POS;
