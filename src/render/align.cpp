@@ -914,7 +914,7 @@ void flush_row(RowText& r) {
     r.used = 0;
 }
 
-inline void row_bytes(RowText& r, const uint8_t* p, uint32_t n) {
+[[gnu::always_inline]] inline void row_bytes(RowText& r, const uint8_t* p, uint32_t n) {
     if (n == 0) return;
     if (!r.wrote) text_line(*r.e);
     r.wrote = true;
