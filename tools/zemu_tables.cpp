@@ -16,7 +16,6 @@
 // tools/grid_check.py run it.
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,28 +29,11 @@
 #include "render/align.h"
 #include "shared/options.h"
 #include "shared/streams.h"
+#include "support/memory_file.h"
 
 namespace {
 
 using namespace zemu;
-
-int memory_file() {
-    int fd = memfd_create("zemu-tables", 0);
-    if (fd < 0) std::exit(2);
-    return fd;
-}
-
-std::string file_bytes(int fd) {
-    std::string out;
-    char buf[65536];
-    for (off_t at = 0;;) {
-        ssize_t n = pread(fd, buf, sizeof buf, at);
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        at += n;
-    }
-    return out;
-}
 
 void print_marked(const std::string& marked) {
     for (unsigned char c : marked) {
@@ -99,7 +81,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zemu_tables: cannot read %s\n", argv[i]);
             return 2;
         }
-        int f1 = memory_file(), f2 = memory_file(), out = memory_file();
+        int f1 = test::memory_file(""), f2 = test::memory_file(""), out = test::memory_file("");
         platform::attach(input_stream, in, platform::StreamMode::RANDOM, argv[i]);
         platform::attach(work_file1, f1, platform::StreamMode::RANDOM, "work1");
         platform::attach(work_file2, dup(f2), platform::StreamMode::RANDOM, "work2");
@@ -111,7 +93,7 @@ int main(int argc, char** argv) {
         platform::close(work_file2);
         platform::close(output_stream);
         if (marked) {
-            print_marked(file_bytes(f2));
+            print_marked(test::file_bytes(f2));
         } else {
             const render::TableReport& r = render::table_report;
             int kept = 0, rowless = 0;

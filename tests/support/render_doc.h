@@ -8,6 +8,7 @@
 
 #include "shared/code_kind.h"
 #include "shared/options.h"
+#include "support/memory_file.h"
 
 namespace zemu::test {
 
@@ -61,10 +62,5 @@ protected:
     void TearDown() override;
     void expect_cases(const std::vector<DocCase>& cases) { expect_marked(cases); }
 };
-
-// Bytes of a memory file from its start.
-std::string file_bytes(int fd);
-// A memory file holding the given bytes, positioned at its start.
-int memory_file(std::string_view bytes);
 
 }  // namespace zemu::test
