@@ -17,9 +17,6 @@ inline void write_raw(uint8_t b) { platform::put_byte(work_file2, b); }
 
 void end_line();
 
-// One collapsible space: never at the very start, never after another one
-// under /S, never at the start of a line under /L (outside preformatted
-// text). Inline: every blank of the text comes here.
 // Whether put_space at pos writes nothing.
 inline bool space_dropped_at(FilePos pos) {
     if (pos == 0) return true;
@@ -27,6 +24,9 @@ inline bool space_dropped_at(FilePos pos) {
     return pos == rs.line_start_pos && options.trim_lines && rs.in_pre != 1;
 }
 
+// One collapsible space: never at the very start, never after another one
+// under /S, never at the start of a line under /L (outside preformatted
+// text). Inline: every blank of the text comes here.
 inline void put_space() {
     FilePos pos = out_pos();
     if (space_dropped_at(pos)) return;
@@ -45,8 +45,6 @@ constexpr char BLANKS[] = "                ";
 constexpr uint32_t BLANKS_LEN = sizeof BLANKS - 1;
 static_assert(BLANKS_LEN == 16);
 
-// What begin_line writes before the text (or a row marker of the grid in
-// its place, state.h). Inline: every line begins so.
 // The alignment code of a line begun now: the innermost alignment
 // block's, or left (always with left_only, or in a table under /A).
 inline char line_alignment(bool left_only) {
@@ -62,6 +60,8 @@ inline const char* line_marker(char code, bool capitals) {
     return capitals ? PRE_LEFT_MARKER : LEFT_MARKER;
 }
 
+// What begin_line writes before the text (or a row marker of the grid in
+// its place, state.h). Inline: every line begins so.
 // The marker and indent blanks go into the buffer at once. The blanks are
 // stored sixteen at a time and only the indentation's own are counted:
 // what lies past the write position is written over later or cut off at
